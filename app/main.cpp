@@ -1,0 +1,12 @@
+#include <QApplication>
+
+#include "appearance.h"
+#include "screen_flow.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    velmorad::screens::ApplyAppearance(app);
+    velmorad::screens::ScreenFlow flow(velmorad::screens::SystemPlatform());
+    flow.start();
+    return QApplication::exec();
+}

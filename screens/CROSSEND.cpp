@@ -1,0 +1,7 @@
+#include "CROSSEND.h"
+
+namespace velmorad::screens {
+
+CEnd::CEnd() : ScreenWindow({"c_end", "", {1020, 1425, 7305, 5490}}) {}
+
+}  // namespace velmorad::screens

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "screen_window.h"
+
+namespace velmorad::screens {
+
+// The configuration chooser config: a button beside each cross-section's
+// diagram, "Quit" and Help.
+class Config : public ScreenWindow {
+    Q_OBJECT
+public:
+    Config();
+};
+
+}  // namespace velmorad::screens

@@ -1,0 +1,17 @@
+#include "CROSS_5.h"
+
+#include "artwork.h"
+
+namespace velmorad::screens {
+
+// Each trace between two planes: "a" its distance to the upper plane, "b" to
+// the lower one.
+const CalculatorLayout kStripLayout{
+    calc::Configuration::Stripline,
+    "strip",
+    {-15, 705},
+    {"H1a", "H1b", "H2a", "H2b"},
+    Picture("Picture3", {4560, 1800, 4215, 1815}, artwork::kStripline),
+};
+
+}  // namespace velmorad::screens

@@ -1,0 +1,18 @@
+#include "CROSS_6.h"
+
+#include "elements.h"
+
+namespace velmorad::screens {
+namespace {
+
+constexpr Element kLayout[] = {
+    CentredLabel("cross_6", {2400, 600, 2415, 615}, "Please Enter", 18),
+    CentredLabel("Label1", {2160, 1320, 2655, 615}, "All Data", 18),
+    Button("Command1", {3000, 2280, 975, 735}, "OK", 18),
+};
+
+}  // namespace
+
+E1::E1() : ScreenWindow({"e1", "", {1020, 1425, 7305, 3270}}) { BuildElements(client(), kLayout); }
+
+}  // namespace velmorad::screens

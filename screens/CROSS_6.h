@@ -1,0 +1,14 @@
+#pragma once
+
+#include "screen_window.h"
+
+namespace velmorad::screens {
+
+// The missing-data notice e1, shared by the three calculator screens.
+class E1 : public ScreenWindow {
+    Q_OBJECT
+public:
+    E1();
+};
+
+}  // namespace velmorad::screens

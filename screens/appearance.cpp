@@ -1,0 +1,32 @@
+#include "appearance.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace velmorad::screens {
+
+QFont CaptionFont(double points) {
+    QFont font(QString::fromLatin1(kCaptionFamily));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points > 0 ? points : kDefaultPointSize);
+    return font;
+}
+
+void ApplyAppearance(QApplication& app) {
+    // Metric-compatible faces first, so that captions keep the widths they
+    // were laid out for.
+    QFont::insertSubstitutions(QString::fromLatin1(kCaptionFamily),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        QApplication::setStyle(fusion);
+    }
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    QApplication::setFont(CaptionFont(0));
+    // The flow ends the program itself; hiding the last screen must not.
+    app.setQuitOnLastWindowClosed(false);
+}
+
+}  // namespace velmorad::screens

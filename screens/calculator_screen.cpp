@@ -1,0 +1,198 @@
+#include "calculator_screen.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <variant>
+#include <vector>
+
+#include "artwork.h"
+#include "velmorad/values/value_table.h"
+
+namespace velmorad::screens {
+namespace {
+
+using namespace artwork;
+
+// The entry column: row k has its top at 1800 + 360 (k - 1), its caption
+// right-aligned on the edge at 1575 and its unit at 2640.
+struct EntryRow {
+    const char* field;
+    const char* label;
+    const char* caption;  // nullptr: the geometry caption of the configuration
+    const char* unitLabel = nullptr;
+    const char* unit = nullptr;
+    int unitWidth = 495;
+};
+
+constexpr EntryRow kEntryRows[] = {
+    {"Text1", "Label2", nullptr, "Label12", "mils"},
+    {"Text2", "Label3", nullptr, "Label13", "mils"},
+    {"Text3", "Label4", nullptr, "Label14", "mils"},
+    {"Text4", "Label5", nullptr, "Label15", "mils"},
+    {"Text5", "Label6", "Signal Rise Time", "Label10", "ns"},
+    {"Text6", "Label7", "Parallel Length", "Label11", "inches", 615},
+    {"Text7", "Label8", "Er"},
+    {"Text8", "Label9", "D", "Label16", "mils"},
+};
+constexpr int kFirstRowTop = 1800;
+constexpr int kRowPitch = 360;
+constexpr int kCaptionLeft = 120;
+constexpr int kCaptionRight = 1575;
+constexpr int kFieldLeft = 1680;
+constexpr int kUnitLeft = 2640;
+
+// Everything below the entry column, in keyboard order: the Yes/No pair, the
+// tolerance rows, the two results, then the buttons.
+constexpr Element kFixedElements[] = {
+    Frame("Picture1", {840, 5280, 2895, 375}),
+    Option("Option1", {120, 120, 855, 255}, "Yes", "Picture1"),
+    Option("Option2", {1440, 120, 855, 255}, "No", "Picture1"),
+    RightLabel("Label18", {600, 5760, 2055, 255}, "Zo Tolerance (%)"),
+    TextField("Text9", {2760, 5760, 855, 285}),
+    RightLabel("Label19", {120, 6120, 2535, 255}, "R Termination Tolerance (%)"),
+    TextField("Text10", {2760, 6120, 855, 285}),
+    RightLabel("Label20", {3600, 3960, 3375, 375}, "Cross Talk Coefficient", 13.5),
+    TextField("Text11", {7080, 3810, 855, 285}),
+    TextField("Text12", {7080, 4200, 855, 285}),
+    Label("Label21", {8040, 4200, 615, 375}, "dB", 12),
+    WrappedLabel("Label17", {720, 4800, 3015, 495},
+                 "Are there terminations at BOTH ends of the traces?", 9.75),
+    Button("Command4", {5280, 5280, 1695, 495}, "Calculate", 9.75),
+    Button("Command1", {5280, 5880, 1695, 495}, "New Configuration"),
+    Button("Command2", {7200, 5880, 1695, 495}, "Quit", 9.75),
+    Button("Command3", {7200, 5280, 1695, 495}, "Print Form", 9.75),
+    Picture("Picture4", {120, 120, 2775, 1095}, kLogo, kSmallLogoWidth, kSmallLogoHeight),
+    Picture("Picture5", {4680, 120, 3975, 1215}, kBanner),
+    Label("Label1", {240, 1320, 2775, 495}, "Enter Values For:", 13.5),
+};
+
+// The client area of every calculator screen, 600 x 438 pixels.
+constexpr int kClientWidth = 9000;
+constexpr int kClientHeight = 6570;
+
+std::vector<Element> Layout(const CalculatorLayout& layout) {
+    std::vector<Element> rows;
+    for (int k = 0; k < static_cast<int>(std::size(kEntryRows)); ++k) {
+        const EntryRow& row = kEntryRows[k];
+        const int top = kFirstRowTop + kRowPitch * k;
+        const char* caption = row.caption ? row.caption : layout.geometryCaptions[k];
+        rows.push_back(RightLabel(row.label,
+                                  {kCaptionLeft, top, kCaptionRight - kCaptionLeft, 255},
+                                  caption ? caption : ""));
+        rows.push_back(TextField(row.field, {kFieldLeft, top, 855, 285}));
+        if (row.unit) {
+            rows.push_back(Label(row.unitLabel, {kUnitLeft, top, row.unitWidth, 255}, row.unit));
+        }
+    }
+    rows.insert(rows.end(), std::begin(kFixedElements), std::end(kFixedElements));
+    rows.push_back(layout.diagram);
+    return rows;
+}
+
+template <typename T>
+T* Child(const QWidget* client, const char* name) {
+    return client->findChild<T*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+CalculatorScreen::CalculatorScreen(const CalculatorLayout& layout)
+    : ScreenWindow({layout.name,
+                    "Brenwick",
+                    {layout.position.left, layout.position.top, kClientWidth, kClientHeight},
+                    "Help"}),
+      configuration_(layout.configuration) {
+    BuildElements(client(), Layout(layout));
+    for (int number = 1; number <= static_cast<int>(texts_.size()); ++number) {
+        texts_[number - 1] = Child<QLineEdit>(client(), ("Text" + std::to_string(number)).c_str());
+    }
+    yes_ = Child<QRadioButton>(client(), "Option1");
+    no_ = Child<QRadioButton>(client(), "Option2");
+
+    // Each caption names its field for screen readers.
+    for (const EntryRow& row : kEntryRows) {
+        Child<QLabel>(client(), row.label)->setBuddy(Child<QLineEdit>(client(), row.field));
+    }
+    Child<QLabel>(client(), "Label18")->setBuddy(text(9));
+    Child<QLabel>(client(), "Label19")->setBuddy(text(10));
+    Child<QLabel>(client(), "Label20")->setBuddy(text(11));
+    Child<QLabel>(client(), "Label21")->setBuddy(text(12));
+
+    // A hidden geometry row stays hidden for the life of the screen.
+    for (int k = 0; k < static_cast<int>(layout.geometryCaptions.size()); ++k) {
+        if (layout.geometryCaptions[k]) {
+            continue;
+        }
+        const EntryRow& row = kEntryRows[k];
+        for (const char* name : {row.label, row.field, row.unitLabel}) {
+            if (name) {
+                Child<QWidget>(client(), name)->hide();
+            }
+        }
+    }
+
+    // Selecting one option clears the other; clearing one touches nothing.
+    connect(yes_, &QRadioButton::toggled, no_, [this](bool on) {
+        if (on) {
+            no_->setChecked(false);
+        }
+    });
+    connect(no_, &QRadioButton::toggled, yes_, [this](bool on) {
+        if (on) {
+            yes_->setChecked(false);
+        }
+    });
+    no_->setChecked(true);
+    setToleranceRowsVisible(false);
+}
+
+std::string CalculatorScreen::fieldText(int field) const { return text(field)->text().toStdString(); }
+
+void CalculatorScreen::setFieldText(int field, std::string_view value) {
+    text(field)->setText(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+}
+
+QRadioButton* CalculatorScreen::option(int field) const {
+    return field == values::kYesField ? yes_ : no_;
+}
+
+bool CalculatorScreen::optionSelected(int field) const { return option(field)->isChecked(); }
+
+void CalculatorScreen::setOptionTrue(int field) {
+    option(field)->setChecked(true);
+    if (field == values::kYesField) {
+        Option1_Click();
+    } else {
+        Option2_Click();
+    }
+}
+
+void CalculatorScreen::setOptionFalse(int field) { option(field)->setChecked(false); }
+
+void CalculatorScreen::setToleranceRowsVisible(bool visible) {
+    for (const char* name : {"Label18", "Label19", "Text9", "Text10"}) {
+        Child<QWidget>(client(), name)->setVisible(visible);
+    }
+}
+
+void CalculatorScreen::Option1_Click() { setToleranceRowsVisible(true); }
+
+void CalculatorScreen::Option2_Click() { setToleranceRowsVisible(false); }
+
+void CalculatorScreen::Command4_Click() {
+    calc::EntryTexts entries;
+    for (int field = 1; field <= static_cast<int>(entries.size()); ++field) {
+        entries[field - 1] = fieldText(field);
+    }
+    const calc::EstimateOutcome outcome =
+        calc::EstimateCrosstalk(configuration_, entries, yes_->isChecked());
+    if (const auto* estimate = std::get_if<calc::CrosstalkEstimate>(&outcome)) {
+        text(11)->setText(QString::fromStdString(estimate->coefficientText));
+        text(12)->setText(QString::fromStdString(estimate->decibelText));
+    } else {
+        Q_EMIT dataMissing();
+    }
+}
+
+}  // namespace velmorad::screens

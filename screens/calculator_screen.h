@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+
+#include "elements.h"
+#include "screen_window.h"
+#include "velmorad/calc/crosstalk.h"
+#include "velmorad/values/calculator_fields.h"
+
+class QLineEdit;
+class QRadioButton;
+
+namespace velmorad::screens {
+
+// What sets one calculator screen apart from the other two.
+struct CalculatorLayout {
+    calc::Configuration configuration;
+    const char* name;
+    TwipPoint position;  // of the client area on the display
+    // Captions of the geometry rows 1 to 4; nullptr hides the row for good.
+    std::array<const char*, 4> geometryCaptions;
+    Element diagram;
+};
+
+// A calculator screen: the entries of one cross-section, the termination
+// question, the two results and the four buttons.
+class CalculatorScreen : public ScreenWindow, public values::CalculatorFields {
+    Q_OBJECT
+public:
+    explicit CalculatorScreen(const CalculatorLayout& layout);
+
+    [[nodiscard]] int configurationNumber() const { return static_cast<int>(configuration_); }
+
+    [[nodiscard]] std::string fieldText(int field) const override;
+    void setFieldText(int field, std::string_view text) override;
+    [[nodiscard]] bool optionSelected(int field) const override;
+    void setOptionTrue(int field) override;
+    void setOptionFalse(int field) override;
+
+    // "Yes" chosen: the tolerance rows appear.
+    void Option1_Click();
+    // "No" chosen: the tolerance rows disappear; their texts stay.
+    void Option2_Click();
+    // "Calculate": the results, or dataMissing() when an entry is missing.
+    void Command4_Click();
+
+Q_SIGNALS:
+    void dataMissing();
+
+private:
+    void setToleranceRowsVisible(bool visible);
+    [[nodiscard]] QLineEdit* text(int number) const { return texts_[number - 1]; }
+    [[nodiscard]] QRadioButton* option(int field) const;
+
+    calc::Configuration configuration_;
+    std::array<QLineEdit*, 12> texts_{};  // Text1 .. Text12
+    QRadioButton* yes_;
+    QRadioButton* no_;
+};
+
+}  // namespace velmorad::screens

@@ -1,0 +1,16 @@
+#pragma once
+
+class QString;
+
+namespace velmorad::screens {
+
+// The help document installed with the program, found beside the executable
+// so that the build tree, an installed program and an unpacked package all
+// find their own copy.
+[[nodiscard]] QString HelpDocumentPath();
+
+// Starts the help viewer on the help document and forgets it: detached, never
+// waited on, its result ignored.
+void StartHelpViewer();
+
+}  // namespace velmorad::screens

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QSizeF>
+
+class QImage;
+class QPrinter;
+class QWidget;
+
+namespace velmorad::screens {
+
+// The physical size of a screen's client area, in inches (15 twips a pixel).
+[[nodiscard]] QSizeF PhysicalSize(const QWidget& client);
+
+// Prints the image at the given physical size at the top left of the
+// printable area; false when the printer could not be started.
+[[nodiscard]] bool PrintImage(const QImage& image, QSizeF inches, QPrinter& printer);
+
+// Prints the client area as it looks now on the default printer, without a
+// dialog. Without a default printer nothing is printed, and one line on
+// standard error says so.
+void PrintOnDefaultPrinter(QWidget& client);
+
+}  // namespace velmorad::screens

@@ -1,0 +1,63 @@
+#include "screen_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenuBar>
+
+namespace velmorad::screens {
+namespace {
+
+// The blank titles push Help towards the right end of the bar.
+const QString kBlankTitle(40, QLatin1Char(' '));
+
+QString HelpCaption() { return QString(36, QLatin1Char(' ')) + QStringLiteral("Help"); }
+
+QAction* AddTitle(QMenuBar* bar, const QString& caption, const char* name) {
+    QAction* action = bar->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+}  // namespace
+
+ScreenWindow::ScreenWindow(const WindowSpec& spec) : client_(new QWidget(this)) {
+    setObjectName(QString::fromLatin1(spec.name));
+    setWindowTitle(QString::fromUtf8(spec.title));
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setFixedSize(PixelSize(spec.client));
+    setCentralWidget(client_);
+
+    int menuHeight = 0;
+    if (spec.helpTitle) {
+        auto* bar = new QMenuBar(this);
+        bar->setNativeMenuBar(false);
+        AddTitle(bar, kBlankTitle, "a");
+        AddTitle(bar, kBlankTitle, "b");
+        help_ = AddTitle(bar, HelpCaption(), spec.helpTitle);
+        setMenuBar(bar);
+        menuHeight = bar->sizeHint().height();
+    }
+    // Qt's geometry of a top-level window is its inside, menu bar included.
+    const QRect clientArea = ToPixels(spec.client);
+    setFixedSize(clientArea.width(), clientArea.height() + menuHeight);
+    setGeometry(clientArea.x(), clientArea.y() - menuHeight, clientArea.width(),
+                clientArea.height() + menuHeight);
+}
+
+void ScreenWindow::display() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void ScreenWindow::closeEvent(QCloseEvent* event) {
+    // Screens are only ever hidden; the flow decides what a user's close means.
+    // Closes the program sends itself (on the way out) are refused as well, so
+    // that they can never re-run a screen's action.
+    event->ignore();
+    if (event->spontaneous()) {
+        Q_EMIT frameClosed();
+    }
+}
+
+}  // namespace velmorad::screens

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include "twips.h"
+
+class QAction;
+
+namespace velmorad::screens {
+
+// The frame of one screen: its name, title, the position and size of its
+// client area, and, where it has one, the name of its menu bar's Help title.
+struct WindowSpec {
+    const char* name;
+    const char* title;
+    TwipRect client;                   // position on the display, size
+    const char* helpTitle = nullptr;   // nullptr: no menu bar
+};
+
+// A top-level screen of fixed layout. The client area lies below the menu
+// bar; the window is sized so that the menu bar takes nothing from it.
+class ScreenWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit ScreenWindow(const WindowSpec& spec);
+
+    [[nodiscard]] QWidget* client() const { return client_; }
+    // The Help title of the menu bar, or nullptr on a screen without one.
+    [[nodiscard]] QAction* helpAction() const { return help_; }
+
+    // Makes the screen visible, in front and active; brings a visible one forward.
+    void display();
+
+Q_SIGNALS:
+    // The user closed the window through its frame or system menu.
+    void frameClosed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* client_;
+    QAction* help_ = nullptr;
+};
+
+}  // namespace velmorad::screens

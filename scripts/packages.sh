@@ -1,0 +1,33 @@
+# Installs the Debian 12 packages that building, running and testing need,
+# running apt-get only when one of them is missing. Sourced by run.sh and test.sh.
+
+velmorad_build_packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-svg-dev libgl-dev
+    fonts-dejavu-core
+)
+velmorad_test_packages=(
+    clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth xdotool xclip x11-utils imagemagick poppler-utils
+    cups cups-client printer-driver-cups-pdf desktop-file-utils dpkg-dev file
+)
+
+velmorad_ensure_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+    fi
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}

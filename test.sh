@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test:
+#   1. the warnings-as-errors build with all tests through CTest (GUI tests
+#      on Qt's offscreen platform, end-to-end runs under a private Xvfb);
+#   2. the unit tests again, built with clang under address and
+#      undefined-behaviour sanitizers;
+#   3. every fuzz target for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/packages.sh
+velmorad_ensure_packages "${velmorad_build_packages[@]}" "${velmorad_test_packages[@]}"
+
+jobs=$(nproc)
+fuzz_seconds=${VELMORAD_FUZZ_SECONDS:-20}
+
+echo "== build and test (warnings are errors)"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORAD_WERROR=ON
+cmake --build build/test --parallel "$jobs"
+ctest --test-dir build/test --output-on-failure --parallel "$jobs" --timeout 300
+
+echo "== unit tests under address and undefined-behaviour sanitizers, fuzz targets"
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_COMPILER=clang++ -DVELMORAD_GUI=OFF -DVELMORAD_WERROR=ON \
+    -DVELMORAD_SANITIZE=ON -DVELMORAD_FUZZ=ON
+cmake --build build/sanitize --parallel "$jobs"
+ctest --test-dir build/sanitize --output-on-failure --parallel "$jobs" --timeout 300
+
+pids=()
+for fuzzer in build/sanitize/fuzzers/*; do
+    [ -x "$fuzzer" ] || continue
+    name=$(basename "$fuzzer")
+    corpus=build/sanitize/fuzz-corpus/$name
+    mkdir -p "$corpus"
+    seeds=()
+    [ -d "tests/fuzz-seeds/$name" ] && seeds=("tests/fuzz-seeds/$name")
+    "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "${seeds[@]}" \
+        >"build/sanitize/$name.log" 2>&1 &
+    pids+=("$!:$name")
+done
+fuzz_failed=0
+for entry in "${pids[@]}"; do
+    pid=${entry%%:*}
+    name=${entry#*:}
+    if wait "$pid"; then
+        echo "fuzz $name: clean ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "build/sanitize/$name.log" | grep -o '[0-9]*$') runs)"
+    else
+        echo "fuzz $name: FAILED"; tail -n 40 "build/sanitize/$name.log"; fuzz_failed=1
+    fi
+done
+[ "$fuzz_failed" -eq 0 ]
+echo "== all tests passed"

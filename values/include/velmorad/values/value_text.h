@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "velmorad/values/value_table.h"
+
+namespace velmorad::values {
+
+// The value file's text for the table: 36 lines, one cell each, row by row,
+// each ended by CR LF; an empty cell gives an empty line, a number its
+// shortest text.
+std::string ValueFileText(const ValueTable& table);
+
+// Sets one cell for each of the text's first 36 lines: to the line's number
+// when the line is wholly one number (blanks, that is spaces and tabs, around
+// it allowed), else to empty. Cells past the last line keep what they held.
+// Lines end with CR LF or LF; the last one may lack its end.
+void ReadValueText(ValueTable& table, std::string_view text);
+
+}  // namespace velmorad::values
