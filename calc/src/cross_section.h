@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+namespace velmorad::calc::detail {
+
+// Field numbers shared by every cross-section.
+inline constexpr int kRiseTimeField = 5;               // tr, ns
+inline constexpr int kZoToleranceField = 9;            // percent
+inline constexpr int kTerminationToleranceField = 10;  // percent
+
+// The entries as read, indexed by field number 1 to 10; fields a
+// cross-section does not read stay 0.
+class FieldValues {
+public:
+    [[nodiscard]] double operator[](int field) const {
+        return values_.at(static_cast<std::size_t>(field - 1));
+    }
+    void set(int field, double value) { values_.at(static_cast<std::size_t>(field - 1)) = value; }
+
+private:
+    std::array<double, 10> values_{};
+};
+
+// Constants of the two-way delay, common to all cross-sections.
+inline constexpr double kDelayPerFootNs = 1.017;  // ns per foot, times sqrt(effective Er)
+inline constexpr double kTwoWay = 2;              // along the run and back
+inline constexpr double kInchesPerFoot = 12;
+
+// Effective dielectric constant of a trace above one plane (microstrip and
+// embedded microstrip), from the relative dielectric constant Er.
+inline double MicrostripEffectiveEr(double er) {
+    return 0.475 * er + 0.67;
+}
+
+// Every cross-section couples with C = 1 / (1 + X); X, the squared separation
+// over the product of the heights (dimensionless), is its own.
+struct CrossSection {
+    std::span<const int> readOrder;  // geometry and timing fields, read and tested in this order
+    double (*separationRatio)(const FieldValues&);  // X
+    double (*twoWayDelayNs)(const FieldValues&);    // T, ns
+};
+
+// The separation ratio of two traces at heights h1 and h2 (mils) above their
+// plane, vertically offset by verticalOffset and d apart horizontally (mils):
+// X = S / P with S = offset² + d², P = h1 × h2.
+inline double TwoHeightSeparationRatio(double h1, double h2, double verticalOffset, double d) {
+    const double heightProduct = h1 * h2;
+    const double squaredSeparation = verticalOffset * verticalOffset + d * d;
+    return squaredSeparation / heightProduct;
+}
+
+extern const CrossSection kMicrostrip;
+extern const CrossSection kEmbeddedMicrostrip;
+extern const CrossSection kStripline;
+
+}  // namespace velmorad::calc::detail

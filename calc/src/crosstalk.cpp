@@ -1,0 +1,114 @@
+#include "velmorad/calc/crosstalk.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <span>
+#include <stdexcept>
+
+#include "cross_section.h"
+#include "velmorad/calc/format_by_mask.h"
+#include "velmorad/calc/read_number.h"
+
+namespace velmorad::calc {
+
+namespace {
+
+using detail::CrossSection;
+using detail::FieldValues;
+
+// An entry below this counts as missing. The boundary itself is accepted, and
+// the test is written so that NaN fails it too; an infinite entry (a number
+// beyond the double range) is missing data as well.
+constexpr double kEntryMinimum = 0.001;
+
+bool IsMissing(double entry) {
+    return !(entry >= kEntryMinimum) || std::isinf(entry);
+}
+
+// Turns the sum of the two tolerances in percent into the termination factor.
+constexpr double kToleranceDivisor = 200;
+
+// 20 × log10(e) to seven places; multiplies the natural logarithm.
+constexpr double kDecibelFactor = 20 * 0.4342945;
+
+const CrossSection& CrossSectionOf(Configuration configuration) {
+    switch (configuration) {
+        case Configuration::Microstrip:
+            return detail::kMicrostrip;
+        case Configuration::EmbeddedMicrostrip:
+            return detail::kEmbeddedMicrostrip;
+        case Configuration::Stripline:
+            return detail::kStripline;
+    }
+    throw std::invalid_argument("configuration must be 1, 2 or 3");
+}
+
+// Reads the fields in the given order, then tests them in the same order.
+bool ReadAndTest(std::span<const int> fields, const EntryTexts& entries, FieldValues& values) {
+    for (const int field : fields) {
+        values.set(field, ReadNumber(entries.at(static_cast<std::size_t>(field - 1))));
+    }
+    for (const int field : fields) {
+        if (IsMissing(values[field])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+EstimateOutcome EstimateCrosstalk(Configuration configuration, const EntryTexts& entries,
+                                  bool terminated) {
+    const CrossSection& section = CrossSectionOf(configuration);
+    FieldValues values;
+    if (!ReadAndTest(section.readOrder, entries, values)) {
+        return MissingData{};
+    }
+    static constexpr std::array kToleranceFields{detail::kZoToleranceField,
+                                                 detail::kTerminationToleranceField};
+    if (terminated && !ReadAndTest(kToleranceFields, entries, values)) {
+        return MissingData{};
+    }
+
+    // Arithmetic that leaves the double range is treated like missing data, so
+    // that no infinity or NaN reaches the display.
+    const double separation = section.separationRatio(values);
+    if (!std::isfinite(separation)) {
+        return MissingData{};
+    }
+    // Coupling factor C = 1 / (1 + X), dimensionless.
+    const double coupling = 1 / (1 + separation);
+
+    // Delay ratio: the two-way delay against the rise time, at most 1.
+    const double delay = section.twoWayDelayNs(values);
+    if (!std::isfinite(delay)) {
+        return MissingData{};
+    }
+    const double delayRatio = std::min(delay / values[detail::kRiseTimeField], 1.0);
+
+    // Termination factor: 1 unterminated, else the summed tolerances as a fraction.
+    const double termination =
+        terminated
+            ? (values[detail::kZoToleranceField] + values[detail::kTerminationToleranceField]) /
+                  kToleranceDivisor
+            : 1;
+    if (!std::isfinite(termination)) {
+        return MissingData{};
+    }
+
+    // Coefficient, a fraction, at most the finite termination factor; one that
+    // underflows to 0 has no logarithm.
+    const double coefficient = coupling * delayRatio * termination;
+    if (!(coefficient > 0)) {
+        return MissingData{};
+    }
+    const double decibels = kDecibelFactor * std::log(coefficient);
+
+    return CrosstalkEstimate{coefficient, decibels, FormatByMask(coefficient, kCoefficientMask),
+                             FormatByMask(decibels, kDecibelMask)};
+}
+
+}  // namespace velmorad::calc

@@ -1,0 +1,43 @@
+#include <array>
+#include <cmath>
+
+#include "cross_section.h"
+
+namespace velmorad::calc::detail {
+
+namespace {
+
+// Both traces inside the dielectric above one plane, at heights H1 and H2.
+constexpr int kHeight1Field = 1;   // H1, mils
+constexpr int kHeight2Field = 2;   // H2, mils
+constexpr int kLengthField = 6;    // L, inches
+constexpr int kErField = 7;        // Er
+constexpr int kDistanceField = 8;  // D, centre to centre, mils
+
+constexpr std::array kReadOrder{kHeight1Field, kHeight2Field, kRiseTimeField,
+                                kLengthField,  kErField,      kDistanceField};
+
+// The delay's fixed factor k: 2, the path along the run and back, so that the
+// delay has the same two-way meaning as for microstrip and stripline.
+constexpr double kDelayFactor = kTwoWay;
+
+// X = ((H1 − H2)² + D²) / (H1 × H2), dimensionless; with H1 = H2 it is the
+// microstrip (D / H)².
+double SeparationRatio(const FieldValues& f) {
+    const double h1 = f[kHeight1Field];
+    const double h2 = f[kHeight2Field];
+    return TwoHeightSeparationRatio(h1, h2, h1 - h2, f[kDistanceField]);
+}
+
+// T = 1.017 × sqrt(0.475 × Er + 0.67) × k × L / 12 in ns: the delay per foot in
+// the effective dielectric, two-way, over L feet of run.
+double TwoWayDelayNs(const FieldValues& f) {
+    return kDelayPerFootNs * std::sqrt(MicrostripEffectiveEr(f[kErField])) * kDelayFactor *
+           f[kLengthField] / kInchesPerFoot;
+}
+
+}  // namespace
+
+constinit const CrossSection kEmbeddedMicrostrip{kReadOrder, &SeparationRatio, &TwoWayDelayNs};
+
+}  // namespace velmorad::calc::detail
