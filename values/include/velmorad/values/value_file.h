@@ -10,8 +10,9 @@ namespace velmorad::values {
 
 inline constexpr std::string_view kValueFileName = "velmorad.dat";
 
-// Fills the cells the value file provides; a missing or unreadable file,
-// a short file or a line that is not one number leaves cells empty.
+// Fills the cells from the value file in the folder as ReadValueText does,
+// reading no more than its first 64 KiB. A missing or unreadable file leaves
+// the table as it was. Never throws.
 void ReadValueFile(ValueTable& table, const std::filesystem::path& directory = ".");
 
 struct WriteResult {
@@ -21,7 +22,8 @@ struct WriteResult {
 };
 
 // Rewrites all 36 lines atomically: the previous file stays intact unless the
-// new one is complete on disk. Never throws.
+// new one is complete on disk (only a folder that takes no new file forces an
+// overwrite in place). Never throws.
 [[nodiscard]] WriteResult WriteValueFile(const ValueTable& table,
                                          const std::filesystem::path& directory = ".");
 

@@ -9,7 +9,8 @@ namespace velmorad::values {
 
 // The value file's text for the table: 36 lines, one cell each, row by row,
 // each ended by CR LF; an empty cell gives an empty line, a number its
-// shortest text.
+// shortest text. (Cells hold finite numbers: an infinity, which no reading
+// produces, would be written as "inf" and read back as empty.)
 std::string ValueFileText(const ValueTable& table);
 
 // Sets one cell for each of the text's first 36 lines: to the line's number

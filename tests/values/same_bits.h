@@ -1,0 +1,29 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "velmorad/values/value_table.h"
+
+namespace velmorad::values::testing {
+
+// Cells compared bit for bit, so that -0 differs from 0.
+inline bool SameBits(const ValueTable::Cell& a, const ValueTable::Cell& b) {
+    if (!a || !b) {
+        return a.has_value() == b.has_value();
+    }
+    return std::bit_cast<std::uint64_t>(*a) == std::bit_cast<std::uint64_t>(*b);
+}
+
+inline bool SameBits(const ValueTable& a, const ValueTable& b) {
+    for (int configuration = 1; configuration <= kConfigurations; ++configuration) {
+        for (int field = 1; field <= kFields; ++field) {
+            if (!SameBits(a.cell(configuration, field), b.cell(configuration, field))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace velmorad::values::testing

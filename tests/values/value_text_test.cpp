@@ -1,0 +1,132 @@
+#include "velmorad/values/value_text.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "same_bits.h"
+
+namespace velmorad::values {
+namespace {
+
+using namespace std::string_literals;
+using testing::SameBits;
+using Cell = ValueTable::Cell;
+
+constexpr Cell kEmpty = std::nullopt;
+constexpr int kCells = kConfigurations * kFields;
+
+std::string LineEnds(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "\r\n";
+    }
+    return text;
+}
+
+TEST(ValueFileTextTest, EmptyTableIs36LineEnds) {
+    EXPECT_EQ(ValueFileText(ValueTable{}), LineEnds(kCells));
+}
+
+TEST(ValueFileTextTest, ListsTheCellsRowByRow) {
+    ValueTable table;
+    table.setCell(1, 1, 0.5);
+    table.setCell(2, 1, 7.0);
+    table.setCell(3, kNoField, -1.0);
+
+    EXPECT_EQ(ValueFileText(table), "0.5\r\n" + LineEnds(11) + "7\r\n" + LineEnds(22) + "-1\r\n");
+}
+
+// --- One line ----------------------------------------------------------------
+
+struct LineCase {
+    const char* name;
+    std::string line;
+    Cell cell;
+};
+
+class ReadLineTest : public ::testing::TestWithParam<LineCase> {};
+
+// The cell held a number before, so a line that is no number visibly empties it.
+TEST_P(ReadLineTest, ReadsOnlyALineThatIsWhollyOneNumber) {
+    ValueTable table;
+    table.setCell(1, 1, 99.0);
+
+    ReadValueText(table, GetParam().line + "\r\n");
+
+    EXPECT_TRUE(SameBits(table.cell(1, 1), GetParam().cell))
+        << "got " << (table.cell(1, 1) ? std::to_string(*table.cell(1, 1)) : "empty");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReadLineTest,
+    ::testing::Values(
+        LineCase{"Integer", "12", 12.0}, LineCase{"BlanksAround", " \t12.5\t ", 12.5},
+        LineCase{"Negative", "-3", -3.0}, LineCase{"LeadingPlus", "+5", 5.0},
+        LineCase{"Exponent", "2.5e1", 25.0}, LineCase{"UpperExponentWithSign", "1E-3", 1e-3},
+        LineCase{"LeadingPoint", ".5", 0.5}, LineCase{"TrailingPoint", "5.", 5.0},
+        LineCase{"NegativeZero", "-0", -0.0}, LineCase{"SmallestSubnormal", "5e-324", 5e-324},
+        LineCase{"Empty", "", kEmpty}, LineCase{"OnlyBlanks", " \t ", kEmpty},
+        LineCase{"Letters", "abc", kEmpty}, LineCase{"NumberThenLetters", "12abc", kEmpty},
+        LineCase{"DecimalComma", "1,5", kEmpty}, LineCase{"BlankInside", "12 5", kEmpty},
+        LineCase{"Infinity", "inf", kEmpty}, LineCase{"NegativeInfinity", "-inf", kEmpty},
+        LineCase{"NotANumber", "nan", kEmpty}, LineCase{"BeyondTheRange", "1e999", kEmpty},
+        LineCase{"BelowTheRange", "1e-400", kEmpty}, LineCase{"Hexadecimal", "0x10", kEmpty},
+        LineCase{"TwoSigns", "+-5", kEmpty}, LineCase{"LoneSign", "-", kEmpty},
+        LineCase{"LonePoint", ".", kEmpty}, LineCase{"ExponentWithoutDigits", "1e", kEmpty},
+        LineCase{"Quoted", "\"5\"", kEmpty}, LineCase{"NulAfterNumber", "1\0"s, kEmpty},
+        LineCase{"CarriageReturnInside", "1\r2", kEmpty}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+// --- Line ends and length ----------------------------------------------------
+
+struct LayoutCase {
+    const char* name;
+    std::string text;
+    std::array<Cell, 4> first_cells;
+};
+
+class ReadLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+
+// Cell 4 held a number before: cells past the text's last line keep theirs.
+TEST_P(ReadLayoutTest, SplitsLinesAtEitherLineEnd) {
+    ValueTable table;
+    table.setCell(1, 4, 99.0);
+
+    ReadValueText(table, GetParam().text);
+
+    for (int field = 1; field <= 4; ++field) {
+        EXPECT_EQ(table.cell(1, field),
+                  GetParam().first_cells.at(static_cast<std::size_t>(field - 1)))
+            << "field " << field;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, ReadLayoutTest,
+    ::testing::Values(LayoutCase{"CrLf", "1\r\n2\r\n3\r\n", {1.0, 2.0, 3.0, 99.0}},
+                      LayoutCase{"BareLf", "1\n2\n3\n", {1.0, 2.0, 3.0, 99.0}},
+                      LayoutCase{"Mixed", "1\n2\r\n3\n", {1.0, 2.0, 3.0, 99.0}},
+                      LayoutCase{"NoFinalLineEnd", "1\r\n2\r\n3", {1.0, 2.0, 3.0, 99.0}},
+                      LayoutCase{"EmptyLines", "\r\n2\r\n\r\n", {kEmpty, 2.0, kEmpty, 99.0}},
+                      LayoutCase{"NoText", "", {kEmpty, kEmpty, kEmpty, 99.0}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+TEST(ReadValueTextTest, ReadsOnlyTheFirst36Lines) {
+    std::string text;
+    for (int line = 1; line <= kCells + 4; ++line) {
+        text += std::to_string(line <= kCells ? line : 999) + "\r\n";
+    }
+    ValueTable table;
+
+    ReadValueText(table, text);
+
+    for (int line = 1; line <= kCells; ++line) {
+        EXPECT_EQ(table.cell((line - 1) / kFields + 1, (line - 1) % kFields + 1), line)
+            << "line " << line;
+    }
+}
+
+}  // namespace
+}  // namespace velmorad::values

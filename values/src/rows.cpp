@@ -1,0 +1,47 @@
+#include "velmorad/values/rows.h"
+
+#include <cmath>
+
+#include "velmorad/calc/read_number.h"
+#include "velmorad/values/number_text.h"
+
+namespace velmorad::values {
+namespace {
+
+constexpr int kEntryFields = 10;
+constexpr double kSelected = -1.0;
+constexpr double kCleared = 0.0;
+
+}  // namespace
+
+void StoreRow(ValueTable& table, int configuration, const CalculatorFields& screen) {
+    for (int field = 1; field <= kEntryFields; ++field) {
+        const double number = calc::ReadNumber(screen.fieldText(field));
+        // A stored row holds numbers only: an entry beyond the double range
+        // ("1e999" reads as infinity) is stored as 0, like a text without a number.
+        table.setCell(configuration, field, std::isfinite(number) ? number : 0.0);
+    }
+    for (const int option : {kYesField, kNoField}) {
+        table.setCell(configuration, option, screen.optionSelected(option) ? kSelected : kCleared);
+    }
+}
+
+void RestoreRow(const ValueTable& table, int configuration, CalculatorFields& screen) {
+    for (int field = 1; field <= kEntryFields; ++field) {
+        const ValueTable::Cell cell = table.cell(configuration, field);
+        screen.setFieldText(field, cell ? ShortestText(*cell) : std::string());
+    }
+    // "Yes" before "No", so a row with both selected ends on "No". Any value
+    // other than 0 (a file edited by hand may hold 1 or 5) counts as selected,
+    // as a nonzero number means true.
+    for (const int option : {kYesField, kNoField}) {
+        const ValueTable::Cell cell = table.cell(configuration, option);
+        if (cell && *cell != kCleared) {
+            screen.setOptionTrue(option);
+        } else {
+            screen.setOptionFalse(option);
+        }
+    }
+}
+
+}  // namespace velmorad::values

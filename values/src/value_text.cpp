@@ -1,0 +1,78 @@
+#include "velmorad/values/value_text.h"
+
+#include <charconv>
+#include <optional>
+#include <system_error>
+
+#include "velmorad/values/number_text.h"
+
+namespace velmorad::values {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kBlanks = " \t";
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// A line's number, when the line is one number and nothing else: an optional
+// sign, digits with an optional point, an optional exponent. A leading '+' is
+// accepted because a hand-edited "+5" plainly means 5; "inf", "nan", numbers
+// outside the double's range ("1e999", "1e-400") and anything after the number
+// make the line no number.
+std::optional<double> LineNumber(std::string_view line) {
+    std::string_view text = TrimBlanks(line);
+    const std::size_t sign = text.starts_with('+') || text.starts_with('-') ? 1 : 0;
+    if (text.size() <= sign || !(IsDigit(text[sign]) || text[sign] == '.')) {
+        return std::nullopt;
+    }
+    if (text.front() == '+') {
+        text.remove_prefix(1);  // from_chars takes a minus only
+    }
+    double number = 0.0;
+    const std::from_chars_result result =
+        std::from_chars(text.data(), text.data() + text.size(), number);
+    if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+}  // namespace
+
+std::string ValueFileText(const ValueTable& table) {
+    std::string text;
+    for (int configuration = 1; configuration <= kConfigurations; ++configuration) {
+        for (int field = 1; field <= kFields; ++field) {
+            if (const ValueTable::Cell cell = table.cell(configuration, field)) {
+                text += ShortestText(*cell);
+            }
+            text += kLineEnd;
+        }
+    }
+    return text;
+}
+
+void ReadValueText(ValueTable& table, std::string_view text) {
+    for (int line_index = 0; line_index < kConfigurations * kFields && !text.empty();
+         ++line_index) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        table.setCell(line_index / kFields + 1, line_index % kFields + 1, LineNumber(line));
+    }
+}
+
+}  // namespace velmorad::values
