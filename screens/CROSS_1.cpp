@@ -16,8 +16,7 @@ constexpr Element kLayout[] = {
 
 }  // namespace
 
-COpen::COpen()
-    : ScreenWindow({"c_open", "Brenwick Crosstalk Calculator", {105, 390, 9075, 5625}}) {
+COpen::COpen() : ScreenWindow({"c_open", "Brenwick Crosstalk Calculator", {105, 390, 9075, 5625}}) {
     BuildElements(client(), kLayout);
 }
 

@@ -13,6 +13,8 @@ constexpr Element kLayout[] = {
 
 }  // namespace
 
-E1::E1() : ScreenWindow({"e1", "", {1020, 1425, 7305, 3270}}) { BuildElements(client(), kLayout); }
+E1::E1() : ScreenWindow({"e1", "", {1020, 1425, 7305, 3270}}) {
+    BuildElements(client(), kLayout);
+}
 
 }  // namespace velmorad::screens

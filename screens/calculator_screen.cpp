@@ -77,8 +77,7 @@ std::vector<Element> Layout(const CalculatorLayout& layout) {
         const EntryRow& row = kEntryRows[k];
         const int top = kFirstRowTop + kRowPitch * k;
         const char* caption = row.caption ? row.caption : layout.geometryCaptions[k];
-        rows.push_back(RightLabel(row.label,
-                                  {kCaptionLeft, top, kCaptionRight - kCaptionLeft, 255},
+        rows.push_back(RightLabel(row.label, {kCaptionLeft, top, kCaptionRight - kCaptionLeft, 255},
                                   caption ? caption : ""));
         rows.push_back(TextField(row.field, {kFieldLeft, top, 855, 285}));
         if (row.unit) {
@@ -147,7 +146,9 @@ CalculatorScreen::CalculatorScreen(const CalculatorLayout& layout)
     setToleranceRowsVisible(false);
 }
 
-std::string CalculatorScreen::fieldText(int field) const { return text(field)->text().toStdString(); }
+std::string CalculatorScreen::fieldText(int field) const {
+    return text(field)->text().toStdString();
+}
 
 void CalculatorScreen::setFieldText(int field, std::string_view value) {
     text(field)->setText(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
@@ -157,7 +158,9 @@ QRadioButton* CalculatorScreen::option(int field) const {
     return field == values::kYesField ? yes_ : no_;
 }
 
-bool CalculatorScreen::optionSelected(int field) const { return option(field)->isChecked(); }
+bool CalculatorScreen::optionSelected(int field) const {
+    return option(field)->isChecked();
+}
 
 void CalculatorScreen::setOptionTrue(int field) {
     option(field)->setChecked(true);
@@ -168,7 +171,9 @@ void CalculatorScreen::setOptionTrue(int field) {
     }
 }
 
-void CalculatorScreen::setOptionFalse(int field) { option(field)->setChecked(false); }
+void CalculatorScreen::setOptionFalse(int field) {
+    option(field)->setChecked(false);
+}
 
 void CalculatorScreen::setToleranceRowsVisible(bool visible) {
     for (const char* name : {"Label18", "Label19", "Text9", "Text10"}) {
@@ -176,9 +181,13 @@ void CalculatorScreen::setToleranceRowsVisible(bool visible) {
     }
 }
 
-void CalculatorScreen::Option1_Click() { setToleranceRowsVisible(true); }
+void CalculatorScreen::Option1_Click() {
+    setToleranceRowsVisible(true);
+}
 
-void CalculatorScreen::Option2_Click() { setToleranceRowsVisible(false); }
+void CalculatorScreen::Option2_Click() {
+    setToleranceRowsVisible(false);
+}
 
 void CalculatorScreen::Command4_Click() {
     calc::EntryTexts entries;

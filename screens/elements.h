@@ -48,15 +48,17 @@ constexpr Element Button(const char* name, TwipRect box, const char* text, doubl
 constexpr Element TextField(const char* name, TwipRect box) {
     return {ElementKind::TextField, name, box};
 }
-constexpr Element Frame(const char* name, TwipRect box) { return {ElementKind::Frame, name, box}; }
+constexpr Element Frame(const char* name, TwipRect box) {
+    return {ElementKind::Frame, name, box};
+}
 constexpr Element Option(const char* name, TwipRect box, const char* text, const char* frame) {
     return {ElementKind::Option, name, box, text, 0, Qt::AlignLeft, frame};
 }
 // A picture drawn at its own pixel size, or at the given one.
 constexpr Element Picture(const char* name, TwipRect box, const char* resource, int drawnWidth = 0,
                           int drawnHeight = 0) {
-    return {ElementKind::Picture, name,    box,       resource, 0, Qt::AlignLeft,
-            nullptr,              drawnWidth, drawnHeight};
+    return {ElementKind::Picture, name,    box,        resource,   0,
+            Qt::AlignLeft,        nullptr, drawnWidth, drawnHeight};
 }
 
 // Creates the controls of the rows inside client, each named after its row,

@@ -6,6 +6,8 @@ OptionButton::OptionButton(const QString& text, QWidget* parent) : QRadioButton(
     setAutoExclusive(false);
 }
 
-void OptionButton::nextCheckState() { setChecked(true); }
+void OptionButton::nextCheckState() {
+    setChecked(true);
+}
 
 }  // namespace velmorad::screens

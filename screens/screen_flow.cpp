@@ -27,7 +27,9 @@ void OnClick(ScreenWindow& screen, const char* control, QObject* context, Action
     QObject::connect(button, &QAbstractButton::clicked, context, action);
 }
 
-int Index(ScreenId id) { return static_cast<int>(id); }
+int Index(ScreenId id) {
+    return static_cast<int>(id);
+}
 
 }  // namespace
 
@@ -45,9 +47,13 @@ ScreenFlow::ScreenFlow(FlowPlatform platform) : platform_(std::move(platform)) {
 
 ScreenFlow::~ScreenFlow() = default;
 
-void ScreenFlow::start() { show(ScreenId::COpen); }
+void ScreenFlow::start() {
+    show(ScreenId::COpen);
+}
 
-ScreenWindow* ScreenFlow::screen(ScreenId id) const { return screens_[Index(id)].get(); }
+ScreenWindow* ScreenFlow::screen(ScreenId id) const {
+    return screens_[Index(id)].get();
+}
 
 void ScreenFlow::show(ScreenId id) {
     ScreenWindow* window = screen(id);

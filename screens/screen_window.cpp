@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMenuBar>
 
 namespace velmorad::screens {
@@ -10,7 +11,19 @@ namespace {
 // The blank titles push Help towards the right end of the bar.
 const QString kBlankTitle(40, QLatin1Char(' '));
 
-QString HelpCaption() { return QString(36, QLatin1Char(' ')) + QStringLiteral("Help"); }
+QString HelpCaption() {
+    return QString(36, QLatin1Char(' ')) + QStringLiteral("Help");
+}
+
+// Qt's X11 windows replace an empty title with the program's name; a lone
+// zero-width space is a title that shows nothing.
+QString ShownTitle(const char* title) {
+    QString text = QString::fromUtf8(title);
+    if (text.isEmpty() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        text = QString(QChar(0x200B));
+    }
+    return text;
+}
 
 QAction* AddTitle(QMenuBar* bar, const QString& caption, const char* name) {
     QAction* action = bar->addAction(caption);
@@ -22,7 +35,7 @@ QAction* AddTitle(QMenuBar* bar, const QString& caption, const char* name) {
 
 ScreenWindow::ScreenWindow(const WindowSpec& spec) : client_(new QWidget(this)) {
     setObjectName(QString::fromLatin1(spec.name));
-    setWindowTitle(QString::fromUtf8(spec.title));
+    setWindowTitle(ShownTitle(spec.title));
     client_->setObjectName(QStringLiteral("client"));
     client_->setFixedSize(PixelSize(spec.client));
     setCentralWidget(client_);

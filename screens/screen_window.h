@@ -13,8 +13,8 @@ namespace velmorad::screens {
 struct WindowSpec {
     const char* name;
     const char* title;
-    TwipRect client;                   // position on the display, size
-    const char* helpTitle = nullptr;   // nullptr: no menu bar
+    TwipRect client;                  // position on the display, size
+    const char* helpTitle = nullptr;  // nullptr: no menu bar
 };
 
 // A top-level screen of fixed layout. The client area lies below the menu

@@ -24,14 +24,20 @@ struct TwipRect {
     int height;
 };
 
-constexpr int ToPixels(int twips) { return twips / kTwipsPerPixel; }
+constexpr int ToPixels(int twips) {
+    return twips / kTwipsPerPixel;
+}
 
-inline QPoint ToPixels(TwipPoint point) { return {ToPixels(point.left), ToPixels(point.top)}; }
+inline QPoint ToPixels(TwipPoint point) {
+    return {ToPixels(point.left), ToPixels(point.top)};
+}
 
 inline QRect ToPixels(TwipRect rect) {
     return {ToPixels(rect.left), ToPixels(rect.top), ToPixels(rect.width), ToPixels(rect.height)};
 }
 
-inline QSize PixelSize(TwipRect rect) { return {ToPixels(rect.width), ToPixels(rect.height)}; }
+inline QSize PixelSize(TwipRect rect) {
+    return {ToPixels(rect.width), ToPixels(rect.height)};
+}
 
 }  // namespace velmorad::screens
