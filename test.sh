@@ -5,6 +5,7 @@
 #   2. the unit tests again, built with clang under address and
 #      undefined-behaviour sanitizers;
 #   3. every fuzz target for a bounded time.
+# Formatting is checked first, against the repository's .clang-format.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
@@ -12,6 +13,9 @@ velmorad_ensure_packages "${velmorad_build_packages[@]}" "${velmorad_test_packag
 
 jobs=$(nproc)
 fuzz_seconds=${VELMORAD_FUZZ_SECONDS:-20}
+
+echo "== formatting"
+git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run -Werror
 
 echo "== build and test (warnings are errors)"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORAD_WERROR=ON

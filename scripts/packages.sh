@@ -4,10 +4,10 @@
 velmorad_build_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev libgl-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-liberation2
 )
 velmorad_test_packages=(
-    clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+    clang clang-format libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool xclip x11-utils imagemagick poppler-utils
     cups cups-client printer-driver-cups-pdf desktop-file-utils dpkg-dev file
 )
