@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "same_bits.h"
+#include "fixtures.h"
 #include "velmorad/values/value_text.h"
 
 namespace {

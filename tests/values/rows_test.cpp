@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "same_bits.h"
+#include "fixtures.h"
 
 namespace velmorad::values {
 namespace {

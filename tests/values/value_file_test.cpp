@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "same_bits.h"
+#include "fixtures.h"
 #include "velmorad/values/value_text.h"
 
 namespace velmorad::values {
@@ -25,15 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::SameBits;
 
-constexpr int kCells = kConfigurations * kFields;
-
-std::string LineEnds(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        text += "\r\n";
-    }
-    return text;
-}
+using testing::kCells;
+using testing::LineEnds;
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;

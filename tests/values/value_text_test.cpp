@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "same_bits.h"
+#include "fixtures.h"
 
 namespace velmorad::values {
 namespace {
@@ -15,15 +15,8 @@ using testing::SameBits;
 using Cell = ValueTable::Cell;
 
 constexpr Cell kEmpty = std::nullopt;
-constexpr int kCells = kConfigurations * kFields;
-
-std::string LineEnds(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        text += "\r\n";
-    }
-    return text;
-}
+using testing::kCells;
+using testing::LineEnds;
 
 TEST(ValueFileTextTest, EmptyTableIs36LineEnds) {
     EXPECT_EQ(ValueFileText(ValueTable{}), LineEnds(kCells));

@@ -2,10 +2,22 @@
 
 #include <bit>
 #include <cstdint>
+#include <string>
 
 #include "velmorad/values/value_table.h"
 
 namespace velmorad::values::testing {
+
+inline constexpr int kCells = kConfigurations * kFields;
+
+// count empty lines of the value file: CR LF each.
+inline std::string LineEnds(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "\r\n";
+    }
+    return text;
+}
 
 // Cells compared bit for bit, so that -0 differs from 0.
 inline bool SameBits(const ValueTable::Cell& a, const ValueTable::Cell& b) {
