@@ -1,0 +1,473 @@
+// Thousands of random clicks, menu choices, keystrokes and window closes on
+// whatever the screens show, over many runs on one value file. After every
+// action the flow must still be in one of its states: exactly one main screen
+// while a run lasts, nothing on the display once it has ended, a file that
+// reads back as 36 cells after every orderly end, and an untouched file after
+// every other end.
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "appearance.h"
+#include "calculator_screen.h"
+#include "screen_flow.h"
+#include "screen_window.h"
+#include "velmorad/values/rows.h"
+#include "velmorad/values/value_file.h"
+
+namespace {
+
+using velmorad::screens::CalculatorScreen;
+using velmorad::screens::FlowPlatform;
+using velmorad::screens::ScreenFlow;
+using velmorad::screens::ScreenId;
+using velmorad::screens::ScreenWindow;
+using velmorad::values::ValueTable;
+
+constexpr std::mt19937::result_type kSeed = 0x5EED2024;
+constexpr int kActions = 5000;
+constexpr std::size_t kHistoryLength = 30;
+
+constexpr std::array kMainScreens = {ScreenId::COpen, ScreenId::Config, ScreenId::Micro,
+                                     ScreenId::Embed, ScreenId::Strip};
+constexpr std::array kAllScreens = {ScreenId::COpen, ScreenId::Config, ScreenId::Micro,
+                                    ScreenId::Embed, ScreenId::Strip,  ScreenId::E1,
+                                    ScreenId::CEnd};
+
+// A hand-edited file: blanks around numbers, an exponent, a value in the
+// hidden third microstrip field, "Yes" on microstrip, and a short last row.
+constexpr std::string_view kFirstFile =
+    "8\r\n\r\n7.25\r\n\r\n2\r\n2\r\n 4.5 \r\n12\r\n10\r\n5\r\n-1\r\n0\r\n"
+    "10\r\n2.5e1\r\n\r\n\r\n1\r\n6\r\n4\r\n10\r\n\r\n\r\n0\r\n-1\r\n"
+    "5\r\n5\r\n5\r\n5\r\n";
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// The same cells with a blank on either side of every number, which the
+// writer never writes: an end that should leave the file alone but rewrites
+// it then shows.
+std::string WithBlanks(std::string_view bytes) {
+    std::string padded;
+    while (!bytes.empty()) {
+        const std::size_t end = std::min(bytes.find(kLineEnd), bytes.size());
+        const std::string_view line = bytes.substr(0, end);
+        const bool bare = !line.empty() && line.front() != ' ';
+        padded += bare ? " " + std::string(line) + " " : std::string(line);
+        padded += kLineEnd;
+        bytes.remove_prefix(std::min(end + kLineEnd.size(), bytes.size()));
+    }
+    return padded;
+}
+
+// What a file written at the closing step must be: 36 lines, each ended by
+// CR LF and wholly empty or one number, that the reader takes back as the
+// expected table and the writer then writes again byte for byte.
+std::optional<std::string> ValueFileProblem(const std::filesystem::path& directory,
+                                            const std::filesystem::path& scratch,
+                                            const ValueTable& expected) {
+    const std::string bytes = ReadBytes(directory / velmorad::values::kValueFileName);
+    std::string_view rest = bytes;
+    for (int line = 1; line <= 36; ++line) {
+        const std::size_t end = rest.find(kLineEnd);
+        if (end == std::string_view::npos) {
+            return "line " + std::to_string(line) + " is missing or lacks its CR LF";
+        }
+        const std::string_view cell = rest.substr(0, end);
+        if (cell.find_first_of("\r\n") != std::string_view::npos) {
+            return "line " + std::to_string(line) + " holds a stray CR or LF";
+        }
+        double number = 0;
+        const auto [stop, error] = std::from_chars(cell.data(), cell.data() + cell.size(), number);
+        if (!cell.empty() && (error != std::errc() || stop != cell.data() + cell.size())) {
+            return "line " + std::to_string(line) + " is not a number: \"" + std::string(cell) +
+                   "\"";
+        }
+        rest.remove_prefix(end + kLineEnd.size());
+    }
+    if (!rest.empty()) {
+        return "the file goes on after 36 lines";
+    }
+    ValueTable reread;
+    velmorad::values::ReadValueFile(reread, directory);
+    if (!(reread == expected)) {
+        return "the file does not hold the table it should";
+    }
+    if (!velmorad::values::WriteValueFile(reread, scratch)) {
+        return "the file could not be written again";
+    }
+    if (ReadBytes(scratch / velmorad::values::kValueFileName) != bytes) {
+        return "writing what was read gives other bytes";
+    }
+    return std::nullopt;
+}
+
+class Monkey : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void randomActionsKeepTheFlowInItsStates();
+
+private:
+    struct Tally {
+        std::array<int, std::size(kAllScreens)> shown{};
+        int endsByQuit = 0;
+        int endsWithoutSaving = 0;
+        int frameCloses = 0;
+        int prints = 0;
+        int helps = 0;
+        int results = 0;  // clicks on "Calculate" that gave a result
+    };
+
+    void startRun();
+    void act();
+    void click(ScreenWindow& screen);
+    void chooseMenuTitle(ScreenWindow& screen);
+    void type(ScreenWindow& screen);
+    void closeFrame(ScreenWindow& screen);
+    [[nodiscard]] std::optional<std::string> runProblem() const;
+    [[nodiscard]] std::optional<std::string> endProblem();
+    void note(const QString& action);
+    [[nodiscard]] QByteArray failure(int step, const std::string& problem) const;
+    [[nodiscard]] std::vector<ScreenWindow*> visibleScreens() const;
+    template <typename Widget>
+    [[nodiscard]] std::vector<Widget*> visibleControls(const ScreenWindow& screen) const;
+    [[nodiscard]] std::filesystem::path valueFile() const {
+        return folder_ / velmorad::values::kValueFileName;
+    }
+    int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
+
+    std::mt19937 random_{kSeed};
+    QTemporaryDir directory_;
+    QTemporaryDir scratch_;
+    std::filesystem::path folder_;  // of the value file
+    std::unique_ptr<ScreenFlow> flow_;
+    std::string fileAtStart_;
+    ValueTable tableAtStart_;
+    int endsThisRun_ = 0;
+    ScreenWindow* lastScreen_ = nullptr;  // the screen of the last action
+    std::string platformProblem_;         // what a recorder saw go wrong
+    std::deque<QString> history_;
+    Tally tally_;
+};
+
+QtMessageHandler gTestLogHandler = nullptr;
+
+// The offscreen platform says so on every raise(); thousands of these lines
+// would bury the message of a failure.
+void DropRaiseWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text != QLatin1String("This plugin does not support raise()")) {
+        gTestLogHandler(type, context, text);
+    }
+}
+
+void Monkey::initTestCase() {
+    gTestLogHandler = qInstallMessageHandler(DropRaiseWarnings);
+    QVERIFY(directory_.isValid() && scratch_.isValid());
+    folder_ = QDir(directory_.path()).filesystemPath();
+    velmorad::screens::ApplyAppearance(*qApp);
+    WriteBytes(valueFile(), kFirstFile);
+}
+
+void Monkey::startRun() {
+    WriteBytes(valueFile(), WithBlanks(ReadBytes(valueFile())));
+    fileAtStart_ = ReadBytes(valueFile());
+    tableAtStart_ = {};
+    velmorad::values::ReadValueFile(tableAtStart_, folder_);
+    endsThisRun_ = 0;
+    lastScreen_ = nullptr;
+
+    FlowPlatform platform;
+    platform.printScreen = [this](QWidget& client) {
+        ++tally_.prints;
+        if (!qobject_cast<CalculatorScreen*>(client.window()) || !client.window()->isVisible()) {
+            platformProblem_ = "printed something that is not a calculator screen on display";
+        }
+    };
+    platform.startHelpViewer = [this] { ++tally_.helps; };
+    platform.endProgram = [this] { ++endsThisRun_; };
+    platform.valueDirectory = folder_;
+    flow_ = std::make_unique<ScreenFlow>(std::move(platform));
+    flow_->start();
+    note(QStringLiteral("-- new run"));
+}
+
+void Monkey::note(const QString& action) {
+    history_.push_back(action);
+    if (history_.size() > kHistoryLength) {
+        history_.pop_front();
+    }
+}
+
+QByteArray Monkey::failure(int step, const std::string& problem) const {
+    QString text = QStringLiteral("after action %1 (seed %2): %3\nlast actions:")
+                       .arg(step)
+                       .arg(kSeed)
+                       .arg(QString::fromStdString(problem));
+    for (const QString& action : history_) {
+        text += QStringLiteral("\n  ") + action;
+    }
+    return text.toLocal8Bit();
+}
+
+std::vector<ScreenWindow*> Monkey::visibleScreens() const {
+    std::vector<ScreenWindow*> screens;
+    for (const ScreenId id : kAllScreens) {
+        if (ScreenWindow* screen = flow_->screen(id); screen && screen->isVisible()) {
+            screens.push_back(screen);
+        }
+    }
+    return screens;
+}
+
+template <typename Widget>
+std::vector<Widget*> Monkey::visibleControls(const ScreenWindow& screen) const {
+    std::vector<Widget*> controls;
+    for (Widget* control : screen.client()->findChildren<Widget*>()) {
+        if (control->isVisible() && control->isEnabled()) {
+            controls.push_back(control);
+        }
+    }
+    return controls;
+}
+
+void Monkey::click(ScreenWindow& screen) {
+    const auto buttons = visibleControls<QAbstractButton>(screen);
+    if (buttons.empty()) {
+        return;
+    }
+    QAbstractButton* button = buttons[pick(static_cast<int>(buttons.size()))];
+    note(screen.objectName() + QStringLiteral(": click ") + button->objectName());
+    auto* calculator = qobject_cast<CalculatorScreen*>(&screen);
+    const bool calculate = calculator && button->objectName() == QStringLiteral("Command4");
+    std::optional<QSignalSpy> missing;
+    if (calculate) {
+        missing.emplace(calculator, &CalculatorScreen::dataMissing);
+    }
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    tally_.results += calculate && missing->isEmpty() ? 1 : 0;
+}
+
+// A click on the title where the menu bar shows it, as the user would.
+void Monkey::chooseMenuTitle(ScreenWindow& screen) {
+    auto* bar = qobject_cast<QMenuBar*>(screen.menuWidget());
+    if (!bar) {
+        return;
+    }
+    const QList<QAction*> titles = bar->actions();
+    QAction* title = titles[pick(static_cast<int>(titles.size()))];
+    note(screen.objectName() + QStringLiteral(": menu ") + title->objectName());
+    const QRect where = bar->actionGeometry(title);
+    if (where.isEmpty() || !bar->rect().contains(where)) {
+        platformProblem_ = "menu title " + title->objectName().toStdString() + " of " +
+                           screen.objectName().toStdString() + " is not on the menu bar";
+        return;
+    }
+    QTest::mouseClick(bar, Qt::LeftButton, {}, where.center());
+}
+
+// A click into a field, then a burst of keys to whatever holds the focus:
+// mostly characters of numbers, some other printable ones, and the keys that
+// move, confirm, cancel or erase.
+void Monkey::type(ScreenWindow& screen) {
+    const auto fields = visibleControls<QLineEdit>(screen);
+    if (fields.empty()) {
+        return;
+    }
+    QLineEdit* field = fields[pick(static_cast<int>(fields.size()))];
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    static constexpr std::string_view kNumberCharacters = "0123456789012345.e- ";
+    static constexpr std::array kKeys = {Qt::Key_Tab,    Qt::Key_Backtab,   Qt::Key_Return,
+                                         Qt::Key_Escape, Qt::Key_Backspace, Qt::Key_Delete,
+                                         Qt::Key_Home,   Qt::Key_End,       Qt::Key_Space};
+    QString keys;
+    const int count = 1 + pick(8);
+    for (int i = 0; i < count; ++i) {
+        QWidget* target = screen.focusWidget();
+        if (flow_->ended() || !screen.isVisible() || !target || !target->isVisible()) {
+            break;
+        }
+        const int kind = pick(10);
+        if (kind < 6) {
+            const char c = kNumberCharacters[pick(static_cast<int>(kNumberCharacters.size()))];
+            QTest::keyClick(target, c);
+            keys += QLatin1Char(c);
+        } else if (kind < 8) {
+            const char c = static_cast<char>(' ' + pick(95));  // printable ASCII
+            QTest::keyClick(target, c);
+            keys += QLatin1Char(c);
+        } else {
+            const Qt::Key key = kKeys[pick(static_cast<int>(kKeys.size()))];
+            QTest::keyClick(target, key);
+            keys += QLatin1Char('<') + QKeySequence(key).toString() + QLatin1Char('>');
+        }
+    }
+    note(screen.objectName() + QStringLiteral(": type into ") + field->objectName() +
+         QStringLiteral(" \"") + keys + QStringLiteral("\""));
+}
+
+// A close from the window frame arrives at the native window as a close
+// event; QWindow::close() would instead send the screen a programmatic one.
+void Monkey::closeFrame(ScreenWindow& screen) {
+    note(screen.objectName() + QStringLiteral(": frame close"));
+    ++tally_.frameCloses;
+    QCloseEvent close;
+    QCoreApplication::sendEvent(screen.windowHandle(), &close);
+}
+
+void Monkey::act() {
+    const std::vector<ScreenWindow*> screens = visibleScreens();
+    if (screens.empty()) {
+        return;
+    }
+    ScreenWindow& screen = *screens[pick(static_cast<int>(screens.size()))];
+    lastScreen_ = &screen;
+    const int move = pick(100);
+    if (move < 40) {
+        click(screen);
+    } else if (move < 88) {
+        type(screen);
+    } else if (move < 98) {
+        chooseMenuTitle(screen);
+    } else {
+        closeFrame(screen);
+    }
+}
+
+// While a run lasts: one main screen, perhaps the notice, no closing screen,
+// no other window, and the value table as it was read.
+std::optional<std::string> Monkey::runProblem() const {
+    int mainScreens = 0;
+    for (const ScreenId id : kMainScreens) {
+        const ScreenWindow* screen = flow_->screen(id);
+        mainScreens += screen && screen->isVisible() ? 1 : 0;
+    }
+    if (mainScreens != 1) {
+        return std::to_string(mainScreens) + " main screens are visible";
+    }
+    if (const ScreenWindow* end = flow_->screen(ScreenId::CEnd); end && end->isVisible()) {
+        return "the closing screen is visible";
+    }
+    const std::vector<ScreenWindow*> screens = visibleScreens();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() &&
+            std::find(screens.begin(), screens.end(), window) == screens.end()) {
+            return "a window that is no screen is visible: " + window->objectName().toStdString();
+        }
+    }
+    if (endsThisRun_ != 0) {
+        return "the program was ended but the flow goes on";
+    }
+    if (!(flow_->valueTable() == tableAtStart_)) {
+        return "the value table changed before the closing step";
+    }
+    return std::nullopt;
+}
+
+// Once a run has ended: it ended once, nothing is left on the display, and
+// the file was written by the closing step or else left alone.
+std::optional<std::string> Monkey::endProblem() {
+    if (endsThisRun_ != 1) {
+        return "the program was ended " + std::to_string(endsThisRun_) + " times";
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) {
+            return "window " + window->objectName().toStdString() + " is visible after the end";
+        }
+    }
+    if (flow_->screen(ScreenId::CEnd)) {
+        ++tally_.endsByQuit;
+        // Only the screen that quit stores its row, and a quit on the
+        // chooser stores nothing.
+        ValueTable expected = tableAtStart_;
+        if (auto* calculator = qobject_cast<CalculatorScreen*>(lastScreen_)) {
+            velmorad::values::StoreRow(expected, calculator->configurationNumber(), *calculator);
+        }
+        return ValueFileProblem(folder_, QDir(scratch_.path()).filesystemPath(), expected);
+    }
+    ++tally_.endsWithoutSaving;
+    if (ReadBytes(valueFile()) != fileAtStart_) {
+        return "the value file changed although the closing step did not run";
+    }
+    return std::nullopt;
+}
+
+void Monkey::randomActionsKeepTheFlowInItsStates() {
+    startRun();
+    for (int step = 1; step <= kActions; ++step) {
+        act();
+        QCoreApplication::processEvents();
+        if (!platformProblem_.empty()) {
+            QFAIL(failure(step, platformProblem_).constData());
+        }
+        if (flow_->ended()) {
+            if (const auto problem = endProblem()) {
+                QFAIL(failure(step, *problem).constData());
+            }
+            startRun();
+        }
+        if (const auto problem = runProblem()) {
+            QFAIL(failure(step, *problem).constData());
+        }
+        for (std::size_t i = 0; i < kAllScreens.size(); ++i) {
+            const ScreenWindow* screen = flow_->screen(kAllScreens[i]);
+            tally_.shown[i] += screen && screen->isVisible() ? 1 : 0;
+        }
+    }
+
+    std::ostringstream summary;
+    summary << "screens on display (steps): c_open " << tally_.shown[0] << ", config "
+            << tally_.shown[1] << ", micro " << tally_.shown[2] << ", embed " << tally_.shown[3]
+            << ", strip " << tally_.shown[4] << ", e1 " << tally_.shown[5] << "; ends by Quit "
+            << tally_.endsByQuit << ", other ends " << tally_.endsWithoutSaving << "; frame closes "
+            << tally_.frameCloses << ", prints " << tally_.prints << ", help " << tally_.helps
+            << ", results " << tally_.results;
+    qInfo("%s", summary.str().c_str());
+
+    // A monkey that never reaches a screen or an end proves nothing about it.
+    // (The closing screen, last in the list, is never displayed.)
+    for (std::size_t i = 0; i + 1 < kAllScreens.size(); ++i) {
+        QVERIFY2(tally_.shown[i] > 0, "a screen was never on display");
+    }
+    QVERIFY(tally_.endsByQuit > 0);
+    QVERIFY(tally_.endsWithoutSaving > 0);
+    QVERIFY(tally_.frameCloses > 0);
+    QVERIFY(tally_.prints > 0);
+    QVERIFY(tally_.helps > 0);
+    QVERIFY(tally_.results > 0);
+}
+
+}  // namespace
+
+QTEST_MAIN(Monkey)
+#include "monkey_test.moc"
