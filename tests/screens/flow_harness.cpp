@@ -1,0 +1,220 @@
+#include "flow_harness.h"
+
+#include <QtTest/qtestspontaneevent.h>
+#include <QAbstractButton>
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include "velmorad/values/value_file.h"
+
+namespace velmorad::screens::testing {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString ValueFilePath(const QString& directory) {
+    return directory + u'/' +
+           QString::fromLatin1(values::kValueFileName.data(),
+                               qsizetype(values::kValueFileName.size()));
+}
+
+// Where a user clicks a control: an option on its round indicator, anything
+// else in its middle.
+QPoint ClickPoint(const QWidget& control) {
+    if (const auto* option = qobject_cast<const QRadioButton*>(&control)) {
+        QStyleOptionButton style;
+        style.initFrom(option);
+        return option->style()
+            ->subElementRect(QStyle::SE_RadioButtonIndicator, &style, option)
+            .center();
+    }
+    return control.rect().center();
+}
+
+}  // namespace
+
+QByteArray ValueFile(const QString& row1, const QString& row2, const QString& row3) {
+    QByteArray bytes;
+    for (const QString& row : {row1, row2, row3}) {
+        const QStringList cells = row.split(u',');
+        if (cells.size() != 12) {
+            qFatal("a value file row needs 12 cells: \"%s\"", qPrintable(row));
+        }
+        for (const QString& cell : cells) {
+            bytes += cell.toLatin1() + "\r\n";
+        }
+    }
+    return bytes;
+}
+
+void QuietenOffscreenNotes() {
+    static QtMessageHandler next = nullptr;
+    next = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (type != QtWarningMsg || message != u"This plugin does not support raise()"_s) {
+                next(type, context, message);
+            }
+        });
+}
+
+void FailOnWarnings() {
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
+}
+
+FlowHarness::FlowHarness(const QByteArray& valueFile) {
+    print = [](QWidget& /*client*/) {};
+    startHelpViewer = [] {};
+    if (valueFile != kNoFile) {
+        QFile file(ValueFilePath(directory()));
+        if (!file.open(QIODevice::WriteOnly) || file.write(valueFile) != valueFile.size()) {
+            qFatal("cannot write the value file in %s", qPrintable(directory()));
+        }
+    }
+    qApp->installEventFilter(this);
+}
+
+FlowHarness::~FlowHarness() {
+    qApp->removeEventFilter(this);
+}
+
+ScreenFlow& FlowHarness::startRun() {
+    flow_.reset();
+    displayed_.clear();
+    flow_ = std::make_unique<ScreenFlow>(FlowPlatform{
+        .printScreen =
+            [this](QWidget& client) {
+                ++prints_;
+                print(client);
+            },
+        .startHelpViewer =
+            [this] {
+                ++helpStarts_;
+                startHelpViewer();
+            },
+        .endProgram = [this] { ++ends_; },
+        .valueDirectory = directory().toStdString(),
+    });
+    flow_->start();
+    return *flow_;
+}
+
+ScreenWindow* FlowHarness::window(const QString& name) const {
+    const auto index = kScreenNames.indexOf(name);
+    return index < 0 ? nullptr : flow_->screen(static_cast<ScreenId>(index));
+}
+
+QString FlowHarness::visibleMainScreen() const {
+    for (const QString& name : kMainScreens) {
+        if (const ScreenWindow* shown = window(name); shown && shown->isVisible()) {
+            return name;
+        }
+    }
+    return {};
+}
+
+QByteArray FlowHarness::valueFile() const {
+    QFile file(ValueFilePath(directory()));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : kNoFile;
+}
+
+bool FlowHarness::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && qobject_cast<ScreenWindow*>(watched)) {
+        displayed_.append(watched->objectName());
+    }
+    return false;
+}
+
+QString FlowHarness::play(const QStringList& events) {
+    for (const QString& event : events) {
+        if (QString error = playOne(event); !error.isEmpty()) {
+            return event + u": "_s + error;
+        }
+        if (QString error = checkInvariants(); !error.isEmpty()) {
+            return u"after "_s + event + u": "_s + error;
+        }
+    }
+    return {};
+}
+
+// A user can only act on a visible window's visible controls.
+QString FlowHarness::playOne(const QString& event) {
+    if (event.startsWith(u"close ")) {
+        ScreenWindow* target = window(event.mid(6));
+        if (!target || !target->isVisible()) {
+            return u"the window is not on the display"_s;
+        }
+        // What the widget receives when the window system closes its window:
+        // a close event marked spontaneous, delivered as QtTest delivers its
+        // own input (sendEvent() would clear the mark).
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        qApp->notify(target, &close);
+        return {};
+    }
+    const auto dot = event.indexOf(u'.');
+    const auto equals = event.indexOf(u'=');
+    const QString screen = event.left(dot);
+    const QString name = event.mid(dot + 1, equals < 0 ? -1 : equals - dot - 1);
+    ScreenWindow* target = window(screen);
+    if (!target || !target->isVisible()) {
+        return u"the screen is not on the display"_s;
+    }
+    if (auto* title = target->findChild<QAction*>(name)) {
+        QMenuBar* bar = target->menuBar();
+        const QRect place = bar->actionGeometry(title);
+        if (!bar->isVisible() || place.isEmpty()) {
+            return u"the menu title is not on the display"_s;
+        }
+        QTest::mouseClick(bar, Qt::LeftButton, {}, place.center());
+        return {};
+    }
+    auto* control = target->client()->findChild<QWidget*>(name);
+    if (!control || !control->isVisible()) {
+        return u"no such control on the display"_s;
+    }
+    if (equals >= 0) {
+        auto* field = qobject_cast<QLineEdit*>(control);
+        if (!field) {
+            return u"not a text field"_s;
+        }
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, event.mid(equals + 1));
+        return {};
+    }
+    QTest::mouseClick(control, Qt::LeftButton, {}, ClickPoint(*control));
+    return {};
+}
+
+QString FlowHarness::checkInvariants() const {
+    qsizetype visible = 0;
+    for (const QString& name : kMainScreens) {
+        const ScreenWindow* shown = window(name);
+        visible += shown && shown->isVisible() ? 1 : 0;
+    }
+    if (flow_->ended()) {
+        const ScreenWindow* notice = window(u"e1"_s);
+        if (visible != 0 || (notice && notice->isVisible())) {
+            return u"a window is left on the display after the end"_s;
+        }
+    } else if (visible != 1) {
+        return QString::number(visible) + u" main screens are visible"_s;
+    }
+    if (displayed_.contains(u"c_end"_s)) {
+        return u"the closing screen was displayed"_s;
+    }
+    if (displayed_.count(u"c_open"_s) > 1) {
+        return u"the opening screen was displayed again"_s;
+    }
+    return {};
+}
+
+}  // namespace velmorad::screens::testing

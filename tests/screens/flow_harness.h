@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QApplication>
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "appearance.h"
+#include "screen_flow.h"
+#include "screen_window.h"
+
+namespace velmorad::screens::testing {
+
+// What the harness reports for a folder without a value file; no file the
+// program writes can hold it.
+inline const QByteArray kNoFile = "(no value file)";
+
+// The bytes of a value file: three rows of twelve cells each, cells separated
+// by commas in the row texts, an empty cell being an empty line.
+QByteArray ValueFile(const QString& row1, const QString& row2, const QString& row3);
+inline const QString kEmptyRow = QString(11, QLatin1Char(','));
+
+// The names the screens bear, in the order of ScreenId.
+inline const QStringList kScreenNames = {QStringLiteral("c_open"), QStringLiteral("config"),
+                                         QStringLiteral("micro"),  QStringLiteral("embed"),
+                                         QStringLiteral("strip"),  QStringLiteral("e1"),
+                                         QStringLiteral("c_end")};
+// The screens of which exactly one is visible during a run.
+inline const QStringList kMainScreens = kScreenNames.mid(0, 5);
+
+inline const QString kAgree = QStringLiteral("c_open.Command1");
+// The chooser's button that leads to a calculator screen.
+inline QString ChooserButton(const QString& calculator) {
+    return QStringLiteral("config.Command") + QString::number(kScreenNames.indexOf(calculator) - 1);
+}
+
+// Runs of the program in a private folder, with the printer, the help viewer
+// and the end of the program replaced by recorders, driven by scripts of user
+// events:
+//   "micro.Command4"  a mouse click on the control (or menu title) "Command4"
+//   "micro.Text1=12"  the field's text selected and replaced by typing "12"
+//   "close micro"     the user closes the window through its frame
+class FlowHarness : public QObject {
+    Q_OBJECT
+public:
+    // A fresh folder holding the given value file, or none for kNoFile.
+    explicit FlowHarness(const QByteArray& valueFile = kNoFile);
+    ~FlowHarness() override;
+
+    // Stand-ins that do nothing (the harness counts their calls); replace
+    // them before startRun() to print or start the help viewer for real.
+    std::function<void(QWidget& client)> print;
+    std::function<void()> startHelpViewer;
+
+    // Starts a new run of the program in the folder, after the previous one.
+    ScreenFlow& startRun();
+    [[nodiscard]] ScreenFlow& flow() const { return *flow_; }
+
+    // Plays the events one by one; after each, exactly one main screen is
+    // visible (none once the program has ended), the closing screen has never
+    // been displayed and the opening screen not again. Returns what went
+    // wrong, or an empty text.
+    [[nodiscard]] QString play(const QStringList& events);
+
+    [[nodiscard]] ScreenWindow* window(const QString& name) const;
+    // The control of a screen's client area, or nullptr.
+    template <typename T = QWidget>
+    [[nodiscard]] T* control(const QString& screen, const QString& name) const {
+        const ScreenWindow* shown = window(screen);
+        return shown ? shown->client()->findChild<T*>(name) : nullptr;
+    }
+    // The visible screen of the five main ones, or an empty text.
+    [[nodiscard]] QString visibleMainScreen() const;
+
+    [[nodiscard]] int ends() const { return ends_; }
+    [[nodiscard]] int helpStarts() const { return helpStarts_; }
+    [[nodiscard]] int prints() const { return prints_; }
+    [[nodiscard]] QString directory() const { return directory_.path(); }
+    // The value file's bytes, or kNoFile.
+    [[nodiscard]] QByteArray valueFile() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    [[nodiscard]] QString playOne(const QString& event);
+    [[nodiscard]] QString checkInvariants() const;
+
+    QTemporaryDir directory_;
+    std::unique_ptr<ScreenFlow> flow_;
+    QStringList displayed_;  // screens in the order they were displayed, this run
+    int ends_ = 0;
+    int helpStarts_ = 0;
+    int prints_ = 0;
+};
+
+// Drops the offscreen platform's note that it cannot raise windows; call it
+// from initTestCase(), once the test library handles the messages.
+void QuietenOffscreenNotes();
+// Makes every other warning fail the current test; call it from init().
+void FailOnWarnings();
+
+// The body of each GUI test's main(): the program's fonts and style, then
+// the test object's functions.
+template <typename Test>
+int RunGuiTest(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    ApplyAppearance(app);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+}  // namespace velmorad::screens::testing

@@ -1,0 +1,216 @@
+// What the screens ask of the world outside: the help viewer, started for
+// real, and the printed image of a calculator screen.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <optional>
+
+#include "flow_harness.h"
+#include "help_viewer.h"
+#include "screen_printer.h"
+
+namespace velmorad::screens::testing {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QStringList Lines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Runs a tool of poppler to its end; its standard output, or nothing when it failed.
+std::optional<QString> RunTool(const QString& tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The smallest rectangle holding every pixel that clearly differs from the
+// other image (text drawn twice may differ in its faintest edge pixels), or
+// every pixel darker than white when other is null.
+QRect Marked(const QImage& image, const QImage& other = {}) {
+    QRect marked;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int gray = qGray(image.pixel(x, y));
+            const bool mark =
+                other.isNull() ? gray < 250 : qAbs(gray - qGray(other.pixel(x, y))) > 32;
+            if (mark) {
+                marked |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return marked;
+}
+
+// How many pixels of an area are dark, as text is.
+int DarkPixels(const QImage& image, const QRect& area) {
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        }
+    }
+    return dark;
+}
+
+}  // namespace
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init() { FailOnWarnings(); }
+
+    void helpStartsTheViewerEachTime_data();
+    void helpStartsTheViewerEachTime();
+    void printFormPrintsTheScreenAsItIs_data();
+    void printFormPrintsTheScreenAsItIs();
+
+private:
+    QTemporaryDir viewerFolder_;
+    QString viewerRecord_;
+};
+
+// A stand-in for the desktop's viewer, found first on the PATH: it notes
+// its arguments, one a line.
+void PlatformTest::initTestCase() {
+    QuietenOffscreenNotes();
+    QVERIFY(viewerFolder_.isValid());
+    viewerRecord_ = viewerFolder_.filePath(u"started"_s);
+    QFile viewer(viewerFolder_.filePath(u"xdg-open"_s));
+    QVERIFY(viewer.open(QIODevice::WriteOnly));
+    viewer.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + viewerRecord_.toUtf8() + "'\n");
+    viewer.close();
+    QVERIFY(viewer.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("PATH", viewerFolder_.path().toUtf8() + ':' + qgetenv("PATH"));
+}
+
+void PlatformTest::helpStartsTheViewerEachTime_data() {
+    QTest::addColumn<QStringList>("toScreen");
+    QTest::addColumn<QString>("help");
+    QTest::newRow("chooser") << QStringList{kAgree} << u"config.help"_s;
+    QTest::newRow("micro") << QStringList{kAgree, ChooserButton(u"micro"_s)} << u"micro.Help"_s;
+    QTest::newRow("strip") << QStringList{kAgree, ChooserButton(u"strip"_s)} << u"strip.Help"_s;
+}
+
+void PlatformTest::helpStartsTheViewerEachTime() {
+    QFETCH(QStringList, toScreen);
+    QFETCH(QString, help);
+    QFile::remove(viewerRecord_);
+
+    FlowHarness run;
+    run.startHelpViewer = SystemPlatform().startHelpViewer;
+    run.startRun();
+    const QString played = run.play(toScreen + QStringList{help, help});
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+
+    QTRY_COMPARE_WITH_TIMEOUT(Lines(viewerRecord_).size(), 2, 10000);
+    const QString document = HelpDocumentPath();
+    QVERIFY(QFileInfo(document).isAbsolute());
+    QVERIFY2(document.endsWith(u"/share/velmorad/help/velmorad.html"_s), qPrintable(document));
+    QCOMPARE(Lines(viewerRecord_), QStringList(2, document));
+    QCOMPARE(run.visibleMainScreen(), help.section(u'.', 0, 0));
+}
+
+void PlatformTest::printFormPrintsTheScreenAsItIs_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("micro") << u"micro"_s
+                           << QStringList{u"micro.Text1=10"_s, u"micro.Text5=1"_s,
+                                          u"micro.Text6=6"_s, u"micro.Text7=4"_s,
+                                          u"micro.Text8=10"_s};
+    QTest::newRow("embed") << u"embed"_s << QStringList{u"embed.Text1=5"_s,   u"embed.Text2=10"_s,
+                                                        u"embed.Text5=0.5"_s, u"embed.Text6=20"_s,
+                                                        u"embed.Text7=4.5"_s, u"embed.Text8=8"_s};
+    QTest::newRow("strip") << u"strip"_s << QStringList{u"strip.Text1=10"_s,  u"strip.Text2=20"_s,
+                                                        u"strip.Text3=20"_s,  u"strip.Text4=10"_s,
+                                                        u"strip.Text5=1"_s,   u"strip.Text6=3"_s,
+                                                        u"strip.Text7=4.2"_s, u"strip.Text8=8"_s};
+}
+
+// Print Form before and after Calculate, each time through a PDF printer
+// exactly as the default printer is driven.
+void PlatformTest::printFormPrintsTheScreenAsItIs() {
+    QFETCH(QString, screen);
+    QFETCH(QStringList, entries);
+
+    FlowHarness run;
+    QList<QImage> images;
+    run.print = [&](QWidget& client) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(run.directory() + u"/print"_s + QString::number(images.size()) +
+                                  u".pdf"_s);
+        images.append(client.grab().toImage());
+        QVERIFY(PrintImage(images.last(), PhysicalSize(client), printer));
+        QCOMPARE(PhysicalSize(client), QSizeF(6.25, 4.5625));
+    };
+    run.startRun();
+    const QString print = screen + u".Command3"_s;
+    const QString played = run.play(QStringList{kAgree, ChooserButton(screen)} + entries +
+                                    QStringList{print, screen + u".Command4"_s, print});
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    QCOMPARE(images.size(), 2);
+
+    // Only the two results changed between the prints.
+    const QWidget* client = run.window(screen)->client();
+    const QRect results =
+        run.control(screen, u"Text11"_s)->geometry() | run.control(screen, u"Text12"_s)->geometry();
+    const QRect changed = Marked(images[1], images[0]);
+    QVERIFY(!changed.isEmpty());
+    QVERIFY2(results.contains(changed), "the prints differ outside the results");
+    QCOMPARE(images[1].size(), client->size() * images[1].devicePixelRatio());
+
+    if (QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty() ||
+        QStandardPaths::findExecutable(u"pdftoppm"_s).isEmpty()) {
+        QSKIP("pdfinfo or pdftoppm (poppler-utils) is missing");
+    }
+    for (const QString& pdf :
+         {run.directory() + u"/print0.pdf"_s, run.directory() + u"/print1.pdf"_s}) {
+        const std::optional<QString> info = RunTool(u"pdfinfo"_s, {pdf});
+        QVERIFY2(info, qPrintable(pdf));
+        QVERIFY2(info->contains(QRegularExpression(u"\\nPages: +1\\n"_s)), qPrintable(*info));
+    }
+    // At 96 dots to the inch the page shows the screen at its own size, with
+    // the results of the second print.
+    const QString page = run.directory() + u"/page"_s;
+    QVERIFY(RunTool(u"pdftoppm"_s, {u"-r"_s, u"96"_s, u"-gray"_s, u"-singlefile"_s,
+                                    run.directory() + u"/print1.pdf"_s, page}));
+    const QImage rendered = QImage(page + u".pgm"_s);
+    const QRect drawn = Marked(rendered);
+    QVERIFY2(
+        qAbs(drawn.width() - client->width()) <= 1 && qAbs(drawn.height() - client->height()) <= 1,
+        "the print is not 6.25 x 4.5625 inches");
+    const QImage printed = rendered.copy(QRect(drawn.topLeft(), client->size()));
+    // Inside the frames of the two results: text, which the first print lacked.
+    for (const QString& field : {u"Text11"_s, u"Text12"_s}) {
+        const QRect inside = run.control(screen, field)->geometry().adjusted(3, 3, -3, -3);
+        QCOMPARE(DarkPixels(images[0], inside), 0);
+        QVERIFY2(DarkPixels(printed, inside) > 0, qPrintable(field));
+    }
+}
+
+}  // namespace velmorad::screens::testing
+
+int main(int argc, char* argv[]) {
+    return velmorad::screens::testing::RunGuiTest<velmorad::screens::testing::PlatformTest>(argc,
+                                                                                            argv);
+}
+
+#include "platform_test.moc"
