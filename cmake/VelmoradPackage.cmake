@@ -6,9 +6,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
-# The Qt libraries the program links come from dpkg-shlibdeps; the platform
-# plugins that Qt loads at run time do not, so they are named here.
+# The Qt libraries the program links come from dpkg-shlibdeps; Debian ships
+# the X11 platform plugin with libqt6gui6, so nothing more is needed to start.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-liberation2")
 include(CPack)

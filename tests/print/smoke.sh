@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Smoke test of the private print server: a one-page PDF sent to the default
 # destination must come out of the cups-pdf queue as a one-page PDF, and
-# nodefault must leave the server without a default destination. Needs root.
+# nodefault must leave the server without a default destination. Needs root
+# (exits 77, a skip, without it).
 #   tests/print/smoke.sh [DIR]     (DIR: a fresh temporary directory if omitted)
 set -euo pipefail
 # lpstat's answers, which are matched below, are translated in other locales.
 export LC_ALL=C
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIP: the private print server needs root" >&2
+    exit 77 # CTest's skip
+fi
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cups=$root/scripts/private-cups.sh

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The Debian package built by CPack from the build tree: it declares a
+# dependency on the package of every library the program links and of every
+# Qt plugin it loads, it holds the installed tree, and unpacked into a
+# private root the program, with the build and source trees hidden from it,
+# starts, ends on "Disagree" without writing anything, and hands the viewer
+# the help document inside that root.
+#   debian_package.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+source "$(dirname "$0")/../print/session.sh"
+source "$(dirname "$0")/installed.sh"
+build=$(realpath "$1")
+source_dir=$(realpath "$2")
+
+session_begin debian-package
+"${CPACK:-cpack}" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+    fail "cpack failed: $(tail -n 10 "$work/cpack.log")"
+debs=("$work"/out/*.deb)
+if [ ${#debs[@]} != 1 ] || [ ! -f "${debs[0]}" ]; then
+    fail "cpack made no single package: ${debs[*]}"
+fi
+deb=${debs[0]}
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends" >&2
+# The package names alone, without versions and alternatives' bars.
+depends_names=" $(echo "$depends" | sed -E 's/\([^)]*\)//g; s/[,|]/ /g' | tr -s ' ') "
+
+# owner FILE: the installed package that holds FILE (merged /usr or not).
+owner() {
+    local real
+    real=$(realpath "$1")
+    { dpkg -S "$real" || dpkg -S "${real#/usr}"; } 2>/dev/null | head -n1 | sed 's/[:,].*//'
+}
+
+# needs_depends WHAT FILE...: the package of each FILE is declared.
+needs_depends() {
+    local what=$1 file pkg
+    shift
+    for file in "$@"; do
+        pkg=$(owner "$file")
+        [ -n "$pkg" ] || fail "no installed package holds $file ($what)"
+        [[ $depends_names == *" $pkg "* ]] || fail "Depends lacks $pkg, which holds $file ($what)"
+    done
+}
+
+root=$work/root
+dpkg -x "$deb" "$root"
+check_installed_files "$root/usr" "$build" "$source_dir"
+program=$root/usr/bin/velmorad
+
+# Every library the program names itself (those libraries bring their own
+# dependencies), as the dynamic loader finds it here.
+resolved=$(env -u LD_LIBRARY_PATH ldd "$program")
+linked=()
+for soname in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    path=$(awk -v so="$soname" '$1 == so && $2 == "=>" { print $3 }' <<<"$resolved")
+    [ -n "$path" ] || fail "the loader does not find $soname for $program"
+    linked+=("$path")
+done
+[ ${#linked[@]} -gt 0 ] || fail "$program names no libraries"
+needs_depends "linked" "${linked[@]}"
+[[ $depends_names == *" libqt6widgets6 "* ]] || fail "Depends lacks libqt6widgets6"
+
+start_x
+hide_from_program "$build" "$source_dir"
+start_program "$program"
+opening=$(wait_window "$opening_title" "$opening_width")
+# Qt's plugins are loaded at run time, out of the linker's sight.
+mapfile -t plugins < <(grep -o '/[^ ]*/qt6/plugins/[^ ]*\.so' "/proc/$app_pid/maps" | sort -u)
+[ ${#plugins[@]} -gt 0 ] || fail "the program shows a window without any Qt plugin"
+echo "Qt plugins loaded: ${plugins[*]##*/}" >&2
+needs_depends "Qt plugin" "${plugins[@]}"
+# shellcheck disable=SC2086 # a box is four numbers
+click "$opening" 0 $disagree_box
+expect_exit 0
+[ -z "$(ls -A "$run_dir")" ] || fail "\"Disagree\" left files behind: $(ls -A "$run_dir")"
+
+check_help "$program" "$root/usr/share/velmorad/help/velmorad.html"
+echo "PASS: $(basename "$deb") installs a program that runs on its own" >&2

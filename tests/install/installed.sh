@@ -1,0 +1,38 @@
+# shellcheck shell=bash
+# Sourced by the install tests, after session.sh: what an installed tree
+# below a prefix (usr/) must hold.
+
+# desktop_key FILE KEY: the value of KEY in the entry's main group.
+desktop_key() {
+    awk -v key="$2" -F= '
+        /^\[/ { main = ($0 == "[Desktop Entry]") }
+        main && $1 == key { sub(/^[^=]*=/, ""); print; exit }' "$1"
+}
+
+# check_installed_files PREFIX BUILD_DIR SOURCE_DIR
+check_installed_files() {
+    local prefix=$1 build=$2 source_dir=$3 file
+    for file in bin/velmorad share/velmorad/help/velmorad.html share/applications/velmorad.desktop; do
+        [ -f "$prefix/$file" ] || fail "$file is not installed below $prefix"
+    done
+    [ -x "$prefix/bin/velmorad" ] || fail "the installed program is not executable"
+
+    # The entry starts the installed program and shows the installed icon.
+    local entry=$prefix/share/applications/velmorad.desktop exec icon
+    exec=$(desktop_key "$entry" Exec)
+    exec=${exec%% *}
+    [ "$exec" = velmorad ] || [ "$exec" -ef "$prefix/bin/velmorad" ] ||
+        fail "the desktop entry runs \"$exec\", not the installed program"
+    icon=$(desktop_key "$entry" Icon)
+    [ -n "$icon" ] || fail "the desktop entry names no icon"
+    local svg=$prefix/share/icons/hicolor/scalable/apps/$icon.svg
+    [ -f "$svg" ] || fail "the entry's icon $icon is not installed as $svg"
+    [ "$(file --brief --mime-type "$svg")" = image/svg+xml ] || fail "$svg is not an SVG picture"
+
+    # An RPATH into the build tree would let the program load what it finds there.
+    local paths
+    paths=$(readelf -d "$prefix/bin/velmorad" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]/\2/p')
+    case ":$paths:" in
+    *"$build"* | *"$source_dir"*) fail "the installed program searches $paths for libraries" ;;
+    esac
+}
