@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Two runs of the real program under a private X server, in one empty folder.
-# Run 1: agree, pick microstrip, enter H 8, D 12, Er 4.5, L 2, tr 2 with
-# terminations at 10 % and 5 %, calculate, read both results off the screen,
-# quit; the value file then holds row 1 and nothing else. Run 2: the
-# microstrip screen comes up with those entries and "Yes" (its tolerance
-# fields shown); quit leaves the file byte for byte as run 1 wrote it.
+# Run 1: agree, pick microstrip, enter the driver's worked example (H 8,
+# D 12, Er 4.5, L 2, tr 2 with terminations at 10 % and 5 %), calculate,
+# read both results off the screen, quit; the value file then holds row 1
+# and nothing else. Run 2: the microstrip screen comes up with those entries
+# and "Yes" (its tolerance fields shown); quit leaves the file byte for byte
+# as run 1 wrote it.
 #   tests/e2e/e2e.sh BINARY
 set -euo pipefail
 
@@ -14,28 +15,11 @@ binary=${1:?usage: e2e.sh BINARY}
     exit 2
 }
 binary=$(realpath "$binary")
-# shellcheck source=tests/e2e/screen_driver.sh
-source "$(dirname "$0")/screen_driver.sh"
+# shellcheck source=tests/driver/xvfb_driver.sh
+source "$(dirname "$0")/../driver/xvfb_driver.sh"
 
-work=$(mktemp -d /tmp/velmorad-e2e.XXXXXX)
-folder=$work/folder
-mkdir "$folder"
+session_begin e2e
 started=$(date +%s%N)
-
-fail() {
-    echo "e2e: FAIL: $*" >&2
-    if [ -s "$work/program.log" ]; then
-        echo "e2e: the program's output:" >&2
-        sed 's/^/    /' "$work/program.log" >&2
-    fi
-    exit 1
-}
-
-cleanup() {
-    stop_private_x
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 # 36 lines ended by CR LF: row 1 as stored by "Quit" (the hidden fields 2 to
 # 4 store 0, "Yes" -1, "No" 0), rows 2 and 3 empty.
@@ -46,7 +30,7 @@ expected=$work/expected.dat
 } >"$expected"
 
 check_file() {
-    local file=$folder/velmorad.dat wanted=$1
+    local file=$run_dir/velmorad.dat wanted=$1
     [ -f "$file" ] || fail "no velmorad.dat after Quit"
     if ! cmp -s "$file" "$wanted"; then
         echo "e2e: velmorad.dat:" >&2
@@ -56,44 +40,32 @@ check_file() {
         fail "velmorad.dat is not as expected (above)"
     fi
     # A save that leaves its temporary file behind has not finished cleanly.
-    [ "$(ls -A "$folder")" = velmorad.dat ] || fail "the folder holds more: $(ls -A "$folder")"
+    [ "$(ls -A "$run_dir")" = velmorad.dat ] || fail "the folder holds more: $(ls -A "$run_dir")"
 }
 
-open_microstrip() {
-    start_program "$binary" "$folder"
-    wait_for_screen c_open
-    click Command1 # Agree
-    wait_for_screen config
-    click Command1 # microstrip
-    wait_for_screen micro
+start_on_microstrip() {
+    start_program "$binary"
+    open_chooser
+    open_microstrip
 }
 
 quit_microstrip() {
     click Command2 # Quit
-    wait_for_program_end
+    expect_exit 0
 }
 
-start_private_x "$work"
-
 echo "e2e: run 1, first start in an empty folder"
-open_microstrip
-enter Text1 8   # H
-enter Text5 2   # rise time
-enter Text6 2   # parallel length
-enter Text7 4.5 # Er
-enter Text8 12  # D
-click Option1   # Yes: the tolerance fields appear
-enter Text9 10  # Zo tolerance
-enter Text10 5  # R termination tolerance
-click Command4  # Calculate
+start_on_microstrip
+enter_example
+click Command4 # Calculate
 expect_field Text11 .00655
 expect_field Text12 -43.67
 quit_microstrip
 check_file "$expected"
-cp "$folder/velmorad.dat" "$work/after-run-1.dat"
+cp "$run_dir/velmorad.dat" "$work/after-run-1.dat"
 
 echo "e2e: run 2, the same folder"
-open_microstrip
+start_on_microstrip
 expect_field Text1 8
 expect_field Text5 2
 expect_field Text6 2

@@ -7,12 +7,9 @@
 # the help document inside that root.
 #   debian_package.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-source "$(dirname "$0")/../print/session.sh"
+# shellcheck source=tests/install/installed.sh
 source "$(dirname "$0")/installed.sh"
-build=$(realpath "$1")
-source_dir=$(realpath "$2")
-
-session_begin debian-package
+install_test_begin debian-package "$@"
 "${CPACK:-cpack}" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
     fail "cpack failed: $(tail -n 10 "$work/cpack.log")"
 debs=("$work"/out/*.deb)
@@ -61,17 +58,14 @@ done
 needs_depends "linked" "${linked[@]}"
 [[ $depends_names == *" libqt6widgets6 "* ]] || fail "Depends lacks libqt6widgets6"
 
-start_x
-hide_from_program "$build" "$source_dir"
 start_program "$program"
-opening=$(wait_window "$opening_title" "$opening_width")
+wait_for_screen c_open
 # Qt's plugins are loaded at run time, out of the linker's sight.
-mapfile -t plugins < <(grep -o '/[^ ]*/qt6/plugins/[^ ]*\.so' "/proc/$app_pid/maps" | sort -u)
+mapfile -t plugins < <(grep -o '/[^ ]*/qt6/plugins/[^ ]*\.so' "/proc/$program_pid/maps" | sort -u)
 [ ${#plugins[@]} -gt 0 ] || fail "the program shows a window without any Qt plugin"
 echo "Qt plugins loaded: ${plugins[*]##*/}" >&2
 needs_depends "Qt plugin" "${plugins[@]}"
-# shellcheck disable=SC2086 # a box is four numbers
-click "$opening" 0 $disagree_box
+click Command2 # Disagree
 expect_exit 0
 [ -z "$(ls -A "$run_dir")" ] || fail "\"Disagree\" left files behind: $(ls -A "$run_dir")"
 

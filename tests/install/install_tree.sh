@@ -5,18 +5,13 @@
 # source trees hidden from it, hands the viewer its own copy of the help.
 #   install_tree.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-source "$(dirname "$0")/../print/session.sh"
+# shellcheck source=tests/install/installed.sh
 source "$(dirname "$0")/installed.sh"
-build=$(realpath "$1")
-source_dir=$(realpath "$2")
-
-session_begin install-tree
+install_test_begin install-tree "$@"
 prefix=$work/usr
 "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
     fail "cmake --install failed: $(tail -n 5 "$work/install.log")"
 check_installed_files "$prefix" "$build" "$source_dir"
 
-start_x
-hide_from_program "$build" "$source_dir"
 check_help "$prefix/bin/velmorad" "$prefix/share/velmorad/help/velmorad.html"
 echo "PASS: the installed tree is complete and finds its own help" >&2

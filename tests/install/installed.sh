@@ -1,6 +1,19 @@
 # shellcheck shell=bash
-# Sourced by the install tests, after session.sh: what an installed tree
-# below a prefix (usr/) must hold.
+# Sourced by the install tests that take BUILD_DIR SOURCE_DIR: their session,
+# and what an installed tree below a prefix (usr/) must hold.
+
+# shellcheck source=tests/driver/xvfb_driver.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../driver/xvfb_driver.sh"
+
+# install_test_begin NAME BUILD_DIR SOURCE_DIR: the session, with $build and
+# $source_dir set; both trees are hidden from the program, so that what it
+# finds is what was installed.
+install_test_begin() {
+    build=$(realpath "$2")
+    source_dir=$(realpath "$3")
+    session_begin "$1"
+    hide_from_program "$build" "$source_dir"
+}
 
 # desktop_key FILE KEY: the value of KEY in the entry's main group.
 desktop_key() {
@@ -33,6 +46,6 @@ check_installed_files() {
     local paths
     paths=$(readelf -d "$prefix/bin/velmorad" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]/\2/p')
     case ":$paths:" in
-    *"$build"* | *"$source_dir"*) fail "the installed program searches $paths for libraries" ;;
+        *"$build"* | *"$source_dir"*) fail "the installed program searches $paths for libraries" ;;
     esac
 }

@@ -7,7 +7,8 @@
 # the entries and the results on it.
 #   print_form.sh VELMORAD
 set -euo pipefail
-source "$(dirname "$0")/session.sh"
+# shellcheck source=tests/driver/xvfb_driver.sh
+source "$(dirname "$0")/../driver/xvfb_driver.sh"
 velmorad=$(realpath "$1")
 
 readonly job_timeout=30 # seconds for the printed job to come out
@@ -22,71 +23,42 @@ readonly margin_inches
 readonly inch_tolerance=0.01
 readonly whole_tolerance=1 # percent of the image's pixels that may differ
 
-# Fields of the calculator screen with what is typed into them: the shown
-# rows of the microstrip screen, then, once "Yes" is chosen, the tolerances.
-entries=(
-    "H                1680 1800 855 285 8"
-    "rise_time        1680 3240 855 285 2"
-    "parallel_length  1680 3600 855 285 2"
-    "Er               1680 3960 855 285 4.5"
-    "D                1680 4320 855 285 12"
-)
-tolerances=(
-    "zo_tolerance     2760 5760 855 285 10"
-    "r_tolerance      2760 6120 855 285 5"
-)
-readonly yes_box="960 5400 855 255"
-# The regions whose ink must reach the paper.
+# The controls whose ink must reach the paper: the worked example's entries,
+# the two results and the Yes choice.
 regions=(
-    "${entries[@]}"
-    "${tolerances[@]}"
-    "coefficient      7080 3810 855 285"
-    "decibels         7080 4200 855 285"
-    "yes_choice       $yes_box"
+    "H               Text1"
+    "rise_time       Text5"
+    "parallel_length Text6"
+    "Er              Text7"
+    "D               Text8"
+    "zo_tolerance    Text9"
+    "r_tolerance     Text10"
+    "coefficient     Text11"
+    "decibels        Text12"
+    "yes_choice      Option1"
 )
 
 require_root "printing through a private cupsd"
 session_begin print-form
 start_print_server default
 lpstat -d | grep -q 'system default destination: velmorad-pdf' || fail "the private server has no default queue"
-start_x
 start_program "$velmorad"
 open_chooser
 open_microstrip
-w=$calculator m=$calculator_menu
+enter_example
+click Command4 # Calculate
+click Command3 # Print Form
 
-# type_fields ENTRY...: each "name left top width height text".
-type_fields() {
-    local entry name left top width height text
-    for entry in "$@"; do
-        read -r name left top width height text <<<"$entry"
-        type_into "$w" "$m" "$left" "$top" "$width" "$height" "$text"
-    done
-}
-type_fields "${entries[@]}"
-# shellcheck disable=SC2086 # a box is four numbers
-click "$w" "$m" $yes_box
-type_fields "${tolerances[@]}"
-# shellcheck disable=SC2086
-click "$w" "$m" $calculate_box
-# shellcheck disable=SC2086
-click "$w" "$m" $print_box
-waited=0
-until [ -n "$(lpstat -W all -o)" ]; do
-    [ "$waited" -lt $((job_timeout * 10)) ] || fail "no print job within ${job_timeout}s"
-    sleep 0.1
-    waited=$((waited + 1))
-done
+job_sent() { [ -n "$(lpstat -W all -o)" ]; }
+job_completed() { [ -z "$(lpstat -o)" ] && [ -n "$(lpstat -W completed -o)" ]; }
+
+wait_until "$job_timeout" job_sent || fail "no print job within ${job_timeout}s"
 # The screen as it was printed: the click's handler has sent the job, and the
 # pointer still rests on the button.
-import -window "$w" -crop "${calculator_width}x${calculator_height}+0+$m" +repage "$work/screen.png"
+import -window "$window" -crop "${client_width}x${client_height}+0+$window_menu" +repage "$work/screen.png"
 
-waited=0
-until [ -z "$(lpstat -o)" ] && [ -n "$(lpstat -W completed -o)" ]; do
-    [ "$waited" -lt $((job_timeout * 10)) ] || fail "no print job completed within ${job_timeout}s: $(lpstat -W all -o)"
-    sleep 0.1
-    waited=$((waited + 1))
-done
+wait_until "$job_timeout" job_completed ||
+    fail "no print job completed within ${job_timeout}s: $(lpstat -W all -o)"
 [ "$(lpstat -W completed -o | wc -l)" = 1 ] || fail "one press printed $(lpstat -W completed -o | wc -l) jobs"
 pdf=$cups_dir/pdf/Brenwick_Crosstalk_Calculator.pdf
 [ -s "$pdf" ] || fail "the job completed without $pdf: $(ls "$cups_dir/pdf")"
@@ -108,8 +80,8 @@ awk -v w="$bw" -v h="$bh" -v x="$bx" -v y="$by" -v dpi="$render_dpi" -v m="$marg
         if (off(x / dpi, m) || off(y / dpi, m)) { printf "not at the printable corner (%.4f in)\n", m; exit 1 }
     }' >&2 || fail "the printed image has the wrong size or place (${bw}x$bh+$bx+$by at $render_dpi dpi)"
 
-convert "$work/page.png" -crop "$((calculator_width * scale))x$((calculator_height * scale))+$bx+$by" \
-    +repage -sample "${calculator_width}x${calculator_height}!" "$work/paper.png"
+convert "$work/page.png" -crop "$((client_width * scale))x$((client_height * scale))+$bx+$by" \
+    +repage -sample "${client_width}x${client_height}!" "$work/paper.png"
 
 # differing A B [GEOMETRY]: pixels that differ by more than 10 %.
 differing() {
@@ -126,7 +98,7 @@ ink() {
     convert "$1" -crop "$2" +repage -threshold 50% -negate -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
-all=$((calculator_width * calculator_height))
+all=$((client_width * client_height))
 whole=$(differing "$work/paper.png" "$work/screen.png")
 [[ $whole =~ ^[0-9]+$ ]] || fail "compare failed: $whole"
 echo "whole image: $whole of $all pixels differ" >&2
@@ -136,7 +108,9 @@ echo "whole image: $whole of $all pixels differ" >&2
 # Each entry, result and the Yes choice: inked on the screen, and that ink on
 # paper (missing text would differ by about its ink).
 for region in "${regions[@]}"; do
-    read -r name left top width height _ <<<"$region"
+    read -r name control <<<"$region"
+    where=$(box "$control")
+    read -r left top width height <<<"$where"
     # Inside the field's frame, which is drawn in a mid grey.
     g="$((width / twips_per_pixel - 6))x$((height / twips_per_pixel - 6))+$((left / twips_per_pixel + 3))+$((top / twips_per_pixel + 3))"
     on_screen=$(ink "$work/screen.png" "$g")
@@ -146,7 +120,6 @@ for region in "${regions[@]}"; do
     [ $((apart * 4)) -lt "$on_screen" ] || fail "$name on paper is not as on the screen ($apart pixels differ)"
 done
 
-# shellcheck disable=SC2086
-click "$w" "$m" $quit_box
+click Command2 # Quit
 expect_exit 0
 echo "PASS: the printed form is the screen" >&2

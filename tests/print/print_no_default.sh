@@ -4,7 +4,8 @@
 # why, and the program goes on answering.
 #   print_no_default.sh VELMORAD
 set -euo pipefail
-source "$(dirname "$0")/session.sh"
+# shellcheck source=tests/driver/xvfb_driver.sh
+source "$(dirname "$0")/../driver/xvfb_driver.sh"
 velmorad=$(realpath "$1")
 
 readonly message_timeout=5 # seconds for the message to appear
@@ -12,30 +13,22 @@ readonly message_timeout=5 # seconds for the message to appear
 require_root "printing through a private cupsd"
 session_begin print-no-default
 start_print_server nodefault
-start_x
 start_program "$velmorad"
 open_chooser
 open_microstrip
-w=$calculator m=$calculator_menu
+calculator=$window
 
-# shellcheck disable=SC2086 # a box is four numbers
-click "$w" "$m" $print_box
-waited=0
-until grep -q 'no default printer' "$work/app.err"; do
-    [ "$waited" -lt $((message_timeout * 20)) ] || fail "no message about the missing default printer"
-    sleep 0.05
-    waited=$((waited + 1))
-done
+click Command3 # Print Form
+wait_until "$message_timeout" grep -q 'no default printer' "$work/program.err" ||
+    fail "no message about the missing default printer"
 
-# shellcheck disable=SC2086
-click "$w" "$m" $new_configuration_box
-chooser=$(wait_window "$chooser_title" "$chooser_width")
-gone "$w"
-# shellcheck disable=SC2086
-click "$chooser" "$chooser_menu" $chooser_quit_box
+click Command1 # New Configuration
+wait_for_screen config
+gone "$calculator"
+click Command4 # Quit
 expect_exit 0
 
-lines=$(grep -c 'no default printer' "$work/app.err")
+lines=$(grep -c 'no default printer' "$work/program.err")
 [ "$lines" = 1 ] || fail "$lines lines about the missing default printer, expected 1"
 [ -z "$(lpstat -W all -o)" ] || fail "a job reached the server: $(lpstat -W all -o)"
 printed=$(find "$work" -name '*.pdf' -o -name '*.ps')

@@ -1,0 +1,451 @@
+# shellcheck shell=bash
+# Drives the real program from outside, as a user would, on a private X
+# server: its screens found by title and place, clicks at the middle of a
+# control's box, keystrokes, fields read back through the clipboard, and the
+# help viewer replaced by a recorder. Nothing here touches the machine's own
+# display, printers or desktop settings, and nothing waits without a bound.
+# Needs Xvfb, xdotool, xclip and ImageMagick.
+#
+# A script sources this file and calls session_begin NAME, which starts the X
+# server; from then on it has
+#   $work      a fresh directory, removed at exit (VELMORAD_KEEP_TEST_DIR=1 keeps it)
+#   $run_dir   the program's working directory (its value file lands here)
+# and these, each described where it is defined:
+#   start_program BINARY, expect_exit STATUS, hide_from_program DIR...
+#   wait_for_screen NAME, gone ID, click CONTROL, enter CONTROL TEXT,
+#   expect_field CONTROL TEXT, open_chooser, open_microstrip, enter_example
+#   record_help_viewer, click_help, expect_help_launches N DOCUMENT, check_help BINARY DOCUMENT
+#   require_root WHAT, start_print_server default|nodefault
+#   wait_until SECONDS COMMAND..., fail MESSAGE, note MESSAGE
+
+# lpstat's answers and the program's messages are matched; keep them in English.
+export LC_ALL=C
+
+readonly twips_per_pixel=15
+readonly x_timeout=10      # seconds for the X server to give its display number
+readonly window_timeout=10 # seconds for a screen to appear or a window to go
+readonly read_timeout=5    # seconds for a field's text to reach the clipboard
+readonly exit_timeout=10   # seconds for the program to end after its last click
+readonly viewer_timeout=5  # seconds for the help viewer to be started
+readonly nothing_copied='(nothing copied)'
+
+# The box of each control the scripts use: left, top, width, height in twips
+# from the top-left corner of the screen's client area. The three calculator
+# screens share one layout.
+declare -rA control_boxes=(
+    [c_open.Command1]="1680 5040 1695 495" # Agree
+    [c_open.Command2]="5160 5040 1815 495" # Disagree
+    [config.Command1]="3720 2280 735 495"  # microstrip
+    [config.Command2]="3720 3840 735 495"  # embedded microstrip
+    [config.Command3]="3720 5160 735 495"  # stripline
+    [config.Command4]="360 6000 1215 495"  # Quit
+    [calculator.Text1]="1680 1800 855 285"
+    [calculator.Text2]="1680 2160 855 285"
+    [calculator.Text3]="1680 2520 855 285"
+    [calculator.Text4]="1680 2880 855 285"
+    [calculator.Text5]="1680 3240 855 285"
+    [calculator.Text6]="1680 3600 855 285"
+    [calculator.Text7]="1680 3960 855 285"
+    [calculator.Text8]="1680 4320 855 285"
+    [calculator.Text9]="2760 5760 855 285"
+    [calculator.Text10]="2760 6120 855 285"
+    [calculator.Text11]="7080 3810 855 285"
+    [calculator.Text12]="7080 4200 855 285"
+    [calculator.Option1]="960 5400 855 255"    # Yes, inside its frame at 840, 5280
+    [calculator.Option2]="2280 5400 855 255"   # No
+    [calculator.Command1]="5280 5880 1695 495" # New Configuration
+    [calculator.Command2]="7200 5880 1695 495" # Quit
+    [calculator.Command3]="7200 5280 1695 495" # Print Form
+    [calculator.Command4]="5280 5280 1695 495" # Calculate
+    [e1.Command1]="3000 2280 975 735"          # OK
+)
+
+# The worked example as typed on the microstrip screen, in order: FIELD=TEXT
+# enters TEXT into FIELD, a bare name is clicked. H 8, tr 2, L 2, Er 4.5,
+# D 12, then "Yes" (Option1), which shows the tolerance fields: Zo 10 %, R 5 %.
+readonly -a example=(Text1=8 Text5=2 Text6=2 Text7=4.5 Text8=12 Option1 Text9=10 Text10=5)
+
+session_name=
+driver_root=
+work=
+xvfb_pid=
+program_pid=
+program_hidden=()
+cups_dir=
+viewer_log=
+# The current screen, set by wait_for_screen: its name, its window, the
+# height in pixels of its menu bar above the client area, and that area's size.
+current_screen=
+window=
+window_menu=0
+client_width=
+client_height=
+
+fail() {
+    echo "${session_name:+$session_name: }FAIL: $*" >&2
+    if [ -s "$work/program.err" ]; then
+        echo "--- the program's standard error:" >&2
+        tail -n 20 "$work/program.err" | sed 's/^/    /' >&2
+    fi
+    exit 1
+}
+
+note() {
+    echo "$*" >&2
+}
+
+# wait_until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds;
+# returns 1 when it has not within SECONDS.
+wait_until() {
+    local seconds=$1 tries=0
+    shift
+    until "$@"; do
+        [ "$tries" -lt $((seconds * 20)) ] || return 1
+        sleep 0.05
+        tries=$((tries + 1))
+    done
+}
+
+# Every X client call is bounded: a server that stops answering fails the run.
+xdo() { timeout 5 xdotool "$@"; }
+
+# session_begin NAME: the work directory, a home of its own (so that no
+# user's settings, print options or desktop files take part), the cleanup at
+# exit and the X server.
+session_begin() {
+    session_name=$1
+    driver_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+    # /tmp, not TMPDIR: the print server's socket path must stay short, and
+    # cupsd's user must be able to reach it.
+    work=$(mktemp -d "/tmp/velmorad-$1.XXXXXX")
+    chmod 0755 "$work"
+    trap session_end EXIT
+    run_dir=$work/run
+    mkdir -p "$run_dir" "$work/home" "$work/xdg-runtime" "$work/bin"
+    chmod 0700 "$work/xdg-runtime"
+    export HOME=$work/home XDG_RUNTIME_DIR=$work/xdg-runtime
+    export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
+    unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI QT_STYLE_OVERRIDE
+    # The real window system, whatever platform the caller's environment names.
+    export QT_QPA_PLATFORM=xcb
+    start_x
+}
+
+session_end() {
+    if [ -n "$program_pid" ]; then
+        kill "$program_pid" 2>/dev/null || true
+        wait "$program_pid" 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    if [ -n "$cups_dir" ]; then
+        "$driver_root/scripts/private-cups.sh" stop "$cups_dir" || true
+    fi
+    if [ "${VELMORAD_KEEP_TEST_DIR:-0}" = 1 ]; then
+        note "kept $work"
+    else
+        rm -rf "$work"
+    fi
+}
+
+# A private X server on a display number it picks itself: Xvfb writes that
+# number to the descriptor it is given.
+start_x() {
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    wait_until "$x_timeout" display_given || fail "Xvfb gave no display within ${x_timeout}s"
+    DISPLAY=:$(head -n1 "$work/display")
+    export DISPLAY
+}
+
+display_given() {
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
+    [ -n "$(head -n1 "$work/display")" ]
+}
+
+# Tests that start a print server need root: exit with CTest's skip code.
+require_root() {
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "SKIP: $1 needs root" >&2
+        exit 77
+    fi
+}
+
+# start_print_server default|nodefault: a private print server, its client
+# settings exported. With nodefault it has no destination, so no default
+# printer either.
+start_print_server() {
+    cups_dir=$work/cups
+    eval "$("$driver_root/scripts/private-cups.sh" start "$cups_dir")"
+    if [ "$1" = nodefault ]; then
+        "$driver_root/scripts/private-cups.sh" nodefault "$cups_dir"
+    fi
+}
+
+# hide_from_program DIR...: the program runs in a mount namespace of its own
+# in which each DIR is an empty directory, so that it cannot use anything
+# left there (needs root; without it the program sees them).
+hide_from_program() {
+    if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
+        program_hidden=("$@")
+    else
+        note "note: not root, so $* stay visible to the program"
+    fi
+}
+
+# start_program BINARY: runs it in $run_dir without LD_LIBRARY_PATH, its
+# output added to $work/program.out and $work/program.err; $program_pid is
+# the program's own process.
+start_program() {
+    local binary=$1
+    (
+        cd "$run_dir" || exit 125
+        unset LD_LIBRARY_PATH
+        if [ ${#program_hidden[@]} -gt 0 ]; then
+            # shellcheck disable=SC2016 # expanded by the inner shell
+            exec unshare -m sh -c 'for d in "$@"; do mount -t tmpfs none "$d" || exit 125; done
+                                   exec "$0"' "$binary" "${program_hidden[@]}"
+        fi
+        exec "$binary"
+    ) >>"$work/program.out" 2>>"$work/program.err" &
+    program_pid=$!
+}
+
+# A process that has exited stays a zombie until it is waited for.
+program_running() {
+    local state
+    state=$(ps -o stat= -p "$program_pid" 2>/dev/null) || return 1
+    [[ "$state" != Z* ]]
+}
+
+program_ended() { ! program_running; }
+
+# expect_exit STATUS: the program ends, with that status, within the timeout.
+expect_exit() {
+    wait_until "$exit_timeout" program_ended || fail "the program did not end within ${exit_timeout}s"
+    local status=0 pid=$program_pid
+    wait "$program_pid" || status=$?
+    program_pid=
+    [ "$status" -eq "$1" ] || fail "the program (pid $pid) ended with status $status, expected $1"
+}
+
+# Title (a pattern), and client area (left top width height in twips) of
+# each screen. The notice's title is empty, which window systems may show in
+# their own ways; its place tells it apart.
+screen_title() {
+    case $1 in
+        c_open) echo '^Brenwick Crosstalk Calculator$' ;;
+        config | micro | embed | strip) echo '^Brenwick$' ;;
+        e1) echo '' ;;
+        *) fail "no screen $1" ;;
+    esac
+}
+screen_client() {
+    case $1 in
+        c_open) echo 105 390 9075 5625 ;;
+        config) echo 60 660 9045 6630 ;;
+        micro) echo 30 720 9000 6570 ;;
+        embed) echo -30 705 9000 6570 ;;
+        strip) echo -15 705 9000 6570 ;;
+        e1) echo 1020 1425 7305 3270 ;;
+    esac
+}
+
+pixels() { echo $(($1 / twips_per_pixel)); }
+
+# window_geometry ID: the window's left, top, width and height in pixels.
+window_geometry() {
+    xdo getwindowgeometry --shell "$1" |
+        awk -F= '{v[$1] = $2} END {print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]}'
+}
+
+# find_screen NAME: the screen is the visible window of its title whose
+# client area lies where screen_client puts it; a menu bar adds to the
+# window's top. Without a window manager a window is exactly where the
+# program put it, undecorated.
+find_screen() {
+    local name=$1 title left top width height id wx wy wwidth wheight
+    title=$(screen_title "$name")
+    read -r left top width height < <(screen_client "$name")
+    for id in $(xdo search --onlyvisible --name "$title" 2>/dev/null); do
+        read -r wx wy wwidth wheight < <(window_geometry "$id")
+        if [ "$wx" = "$(pixels "$left")" ] && [ "$wwidth" = "$(pixels "$width")" ] &&
+            [ "$((wy + wheight))" = "$(($(pixels "$top") + $(pixels "$height")))" ]; then
+            current_screen=$name
+            window=$id
+            window_menu=$((wheight - $(pixels "$height")))
+            client_width=$(pixels "$width")
+            # shellcheck disable=SC2034 # for the scripts, which crop screenshots to it
+            client_height=$(pixels "$height")
+            return 0
+        fi
+    done
+    return 1
+}
+
+screen_shown() {
+    find_screen "$1" && return 0
+    program_running || fail "the program ended while waiting for $1"
+    return 1
+}
+
+# wait_for_screen NAME: waits until the screen (c_open, config, micro, embed,
+# strip, e1) is on display and makes it the current one.
+wait_for_screen() {
+    screen_title "$1" >/dev/null # a name that is no screen fails here, not after the wait
+    wait_until "$window_timeout" screen_shown "$1" || fail "$1 did not appear within ${window_timeout}s"
+}
+
+window_hidden() {
+    local shown
+    shown=$(xdo search --onlyvisible --name '.' 2>/dev/null) || true
+    ! grep -qx "$1" <<<"$shown"
+}
+
+# gone ID: the window is hidden within the timeout.
+gone() {
+    wait_until "$window_timeout" window_hidden "$1" || fail "window $1 still shown after ${window_timeout}s"
+}
+
+# box CONTROL: the control's box on the current screen, in twips.
+box() {
+    local layout=$current_screen
+    case $layout in micro | embed | strip) layout=calculator ;; esac
+    [ -n "${control_boxes[$layout.$1]:-}" ] || fail "no control $1 on $current_screen"
+    echo "${control_boxes[$layout.$1]}"
+}
+
+# click CONTROL: a click at the middle of the control.
+click() {
+    local where left top width height
+    where=$(box "$1")
+    read -r left top width height <<<"$where"
+    local cx=$(((2 * left + width) / (2 * twips_per_pixel)))
+    local cy=$(((2 * top + height) / (2 * twips_per_pixel) + window_menu))
+    xdo mousemove --window "$window" "$cx" "$cy" click 1
+}
+
+# enter FIELD TEXT: replaces the field's text; the click gives it the focus.
+enter() {
+    click "$1"
+    xdo key --clearmodifiers ctrl+a
+    xdo type --delay 10 "$2"
+}
+
+clipboard() { timeout 2 xclip -o -selection clipboard 2>/dev/null || true; }
+
+clipboard_holds() { [ "$(clipboard)" = "$1" ]; }
+
+# expect_field FIELD TEXT: the field's whole text, copied to the clipboard and
+# read back from it. The clipboard first gets a text of its own, so that what
+# an earlier field left there cannot pass; the copy arrives a moment after the
+# keys, so the reading is repeated until it shows the text or the time is up.
+# (A hidden field takes no click: the copy is then of the field focused
+# before.) xclip serves its text until the program takes the clipboard over.
+expect_field() {
+    local field=$1 expected=$2
+    printf '%s' "$nothing_copied" | timeout 5 xclip -selection clipboard -i >/dev/null 2>&1
+    click "$field"
+    xdo key --clearmodifiers ctrl+a ctrl+c
+    wait_until "$read_timeout" clipboard_holds "$expected" ||
+        fail "$field on $current_screen reads \"$(clipboard)\", expected \"$expected\""
+}
+
+# open_chooser: "Agree" on the opening screen of the started program.
+open_chooser() {
+    wait_for_screen c_open
+    click Command1 # Agree
+    wait_for_screen config
+}
+
+# open_microstrip: the microstrip button on the chooser.
+open_microstrip() {
+    click Command1 # microstrip
+    wait_for_screen micro
+}
+
+# enter_example: the worked example typed into the current calculator screen.
+enter_example() {
+    local step
+    for step in "${example[@]}"; do
+        case $step in
+            *=*) enter "${step%%=*}" "${step#*=}" ;;
+            *) click "$step" ;;
+        esac
+    done
+}
+
+# record_help_viewer: the help viewer is replaced by a recorder first on
+# PATH: each launch appends a block "launch N", the launch's working
+# directory, then one line per argument.
+record_help_viewer() {
+    viewer_log=$work/help-viewer.log
+    : >"$viewer_log"
+    cat >"$work/bin/xdg-open" <<EOF
+#!/bin/sh
+{ printf 'launch %d\n' "\$#"; pwd; printf '%s\n' "\$@"; } >>'$viewer_log'
+EOF
+    chmod +x "$work/bin/xdg-open"
+    export PATH=$work/bin:$PATH
+}
+
+# click_help: clicks the Help title in the current screen's menu bar. Its
+# blank neighbours have no ink, so the dark pixels of the bar are its caption.
+click_help() {
+    local shot=$work/menu-bar.png ink
+    timeout 10 import -window "$window" -crop "${client_width}x$window_menu+0+0" +repage "$shot"
+    ink=$(convert "$shot" -threshold 50% -bordercolor white -border 1 -format '%@' info:)
+    [[ $ink =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no caption found in the menu bar ($ink)"
+    local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
+    if [ "$w" -eq 0 ] || [ "$w" -ge 60 ]; then
+        fail "the menu bar's ink is $ink, not one short caption"
+    fi
+    xdo mousemove --window "$window" $((x - 1 + w / 2)) $((y - 1 + h / 2)) click 1
+}
+
+launches() { grep -c '^launch ' "$viewer_log" || true; }
+
+launched_at_least() { [ "$(launches)" -ge "$1" ]; }
+
+# expect_help_launches N DOCUMENT: the recorder has N launches, each with one
+# argument naming, from the viewer's working directory, DOCUMENT itself: the
+# help document, with everything it refers to beside it.
+expect_help_launches() {
+    local count=$1 document=$2
+    # Launches still missing when the time is up fail the count below.
+    wait_until "$viewer_timeout" launched_at_least "$count" || true
+    [ "$(launches)" -eq "$count" ] || fail "the help viewer was started $(launches) times, expected $count"
+    local argc cwd argument path
+    while read -r _ argc && read -r cwd && read -r argument; do
+        [ "$argc" = 1 ] || fail "the help viewer got $argc arguments, expected one"
+        path=$(cd "$cwd" && realpath -e -- "$argument" 2>/dev/null) ||
+            fail "the help viewer was handed \"$argument\", which does not exist (from $cwd)"
+        [ -f "$path" ] || fail "the help viewer was handed \"$argument\", not a file"
+        [ "$path" -ef "$document" ] || fail "the help viewer was handed $path, expected $document"
+    done <"$viewer_log"
+    grep -qF '<title>Brenwick Crosstalk Calculator — Help</title>' "$document" ||
+        fail "$document does not carry the help title"
+    local ref
+    while read -r ref; do
+        [ -f "$(dirname "$document")/$ref" ] || fail "the help document refers to $ref, missing beside it"
+    done < <(grep -oE '(href|src)="[^"#:]+"' "$document" | sed -E 's/^[a-z]+="(.*)"$/\1/' | sort -u)
+}
+
+# check_help BINARY DOCUMENT: "Help" on the chooser, twice, and on the
+# microstrip screen hands the viewer DOCUMENT each time; then "Quit".
+check_help() {
+    record_help_viewer
+    start_program "$1"
+    open_chooser
+    click_help
+    expect_help_launches 1 "$2"
+    click_help
+    expect_help_launches 2 "$2"
+    open_microstrip
+    click_help
+    expect_help_launches 3 "$2"
+    click Command2 # Quit
+    expect_exit 0
+}
