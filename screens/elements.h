@@ -13,7 +13,7 @@ namespace velmorad::screens {
 
 enum class ElementKind { Label, WrappedLabel, Button, TextField, Option, Frame, Picture };
 
-// One row of a screen's layout table: a control, its spec'd box in twips and
+// One row of a screen's layout table: a control, its box in twips and
 // its caption. Rows are listed in keyboard order; labels never take focus.
 struct Element {
     ElementKind kind;

@@ -33,25 +33,25 @@ QAction* AddTitle(QMenuBar* bar, const QString& caption, const char* name) {
 
 }  // namespace
 
-ScreenWindow::ScreenWindow(const WindowSpec& spec) : client_(new QWidget(this)) {
-    setObjectName(QString::fromLatin1(spec.name));
-    setWindowTitle(ShownTitle(spec.title));
+ScreenWindow::ScreenWindow(const WindowFrame& frame) : client_(new QWidget(this)) {
+    setObjectName(QString::fromLatin1(frame.name));
+    setWindowTitle(ShownTitle(frame.title));
     client_->setObjectName(QStringLiteral("client"));
-    client_->setFixedSize(PixelSize(spec.client));
+    client_->setFixedSize(PixelSize(frame.client));
     setCentralWidget(client_);
 
     int menuHeight = 0;
-    if (spec.helpTitle) {
+    if (frame.helpTitle) {
         auto* bar = new QMenuBar(this);
         bar->setNativeMenuBar(false);
         AddTitle(bar, kBlankTitle, "a");
         AddTitle(bar, kBlankTitle, "b");
-        help_ = AddTitle(bar, HelpCaption(), spec.helpTitle);
+        help_ = AddTitle(bar, HelpCaption(), frame.helpTitle);
         setMenuBar(bar);
         menuHeight = bar->sizeHint().height();
     }
     // Qt's geometry of a top-level window is its inside, menu bar included.
-    const QRect clientArea = ToPixels(spec.client);
+    const QRect clientArea = ToPixels(frame.client);
     setFixedSize(clientArea.width(), clientArea.height() + menuHeight);
     setGeometry(clientArea.x(), clientArea.y() - menuHeight, clientArea.width(),
                 clientArea.height() + menuHeight);

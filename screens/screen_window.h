@@ -10,7 +10,7 @@ namespace velmorad::screens {
 
 // The frame of one screen: its name, title, the position and size of its
 // client area, and, where it has one, the name of its menu bar's Help title.
-struct WindowSpec {
+struct WindowFrame {
     const char* name;
     const char* title;
     TwipRect client;                  // position on the display, size
@@ -22,7 +22,7 @@ struct WindowSpec {
 class ScreenWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit ScreenWindow(const WindowSpec& spec);
+    explicit ScreenWindow(const WindowFrame& frame);
 
     [[nodiscard]] QWidget* client() const { return client_; }
     // The Help title of the menu bar, or nullptr on a screen without one.
