@@ -6,16 +6,25 @@
 namespace velmorad::screens {
 
 PictureBox::PictureBox(const QString& resource, QSize drawnSize, QWidget* parent)
-    : QWidget(parent), renderer_(new QSvgRenderer(resource, this)), drawnSize_(drawnSize) {
-    if (drawnSize_.isEmpty()) {
-        drawnSize_ = renderer_->defaultSize();
+    : QWidget(parent), resource_(resource), drawnSize_(drawnSize) {}
+
+PictureBox::~PictureBox() = default;
+
+QSize PictureBox::drawnSize() const {
+    return drawnSize_.isEmpty() ? renderer().defaultSize() : drawnSize_;
+}
+
+QSvgRenderer& PictureBox::renderer() const {
+    if (!renderer_) {
+        renderer_ = std::make_unique<QSvgRenderer>(resource_);
     }
+    return *renderer_;
 }
 
 void PictureBox::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    renderer_->render(&painter, QRectF(QPointF(0, 0), drawnSize_));
+    renderer().render(&painter, QRectF(QPointF(0, 0), drawnSize()));
 }
 
 }  // namespace velmorad::screens

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 class QSvgRenderer;
 
@@ -13,15 +14,21 @@ class PictureBox : public QWidget {
 public:
     // drawnSize in pixels; an empty size draws the picture at its own size.
     PictureBox(const QString& resource, QSize drawnSize, QWidget* parent);
+    ~PictureBox() override;
 
-    [[nodiscard]] QSize drawnSize() const { return drawnSize_; }
+    [[nodiscard]] QSize drawnSize() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QSvgRenderer* renderer_;
+    // The picture is parsed when first needed, mostly its first painting, so
+    // that building a screen does not delay its window.
+    QSvgRenderer& renderer() const;
+
+    QString resource_;
     QSize drawnSize_;
+    mutable std::unique_ptr<QSvgRenderer> renderer_;
 };
 
 }  // namespace velmorad::screens
