@@ -142,10 +142,10 @@ private:
 WriteResult OverwriteInPlace(const fs::path& target, std::string_view bytes) {
     const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) {
-        return {false, Describe("cannot open for writing", target, errno)};
+        return WriteResult::Failure(Describe("cannot open for writing", target, errno));
     }
     if (!WriteSyncClose(fd, bytes)) {
-        return {false, Describe("cannot write", target, errno)};
+        return WriteResult::Failure(Describe("cannot write", target, errno));
     }
     return {};
 }
@@ -164,7 +164,7 @@ WriteResult SaveFileOrFail(const fs::path& path, std::string_view bytes) {
     int link_error = 0;
     const std::optional<fs::path> target = FollowLinks(path, link_error);
     if (!target) {
-        return {false, Describe("cannot write", path, link_error)};
+        return WriteResult::Failure(Describe("cannot write", path, link_error));
     }
     const fs::path folder = target->has_parent_path() ? target->parent_path() : fs::path(".");
 
@@ -178,18 +178,20 @@ WriteResult SaveFileOrFail(const fs::path& path, std::string_view bytes) {
         if (exists && (error_number == EACCES || error_number == EPERM)) {
             return OverwriteInPlace(*target, bytes);
         }
-        return {false, Describe("cannot create a temporary file beside", *target, error_number)};
+        return WriteResult::Failure(
+            Describe("cannot create a temporary file beside", *target, error_number));
     }
     // The file was created with the mode narrowed by the umask; an existing
     // file's exact permissions are put back.
     if (exists && ::fchmod(temporary.descriptor(), mode) != 0) {
-        return {false, Describe("cannot set the permissions of", temporary.path(), errno)};
+        return WriteResult::Failure(
+            Describe("cannot set the permissions of", temporary.path(), errno));
     }
     if (!temporary.finish(bytes)) {
-        return {false, Describe("cannot write", temporary.path(), errno)};
+        return WriteResult::Failure(Describe("cannot write", temporary.path(), errno));
     }
     if (!temporary.replace(*target)) {
-        return {false, Describe("cannot replace", *target, errno)};
+        return WriteResult::Failure(Describe("cannot replace", *target, errno));
     }
     SyncFolder(folder);
     return {};
@@ -209,7 +211,7 @@ WriteResult SaveFileOrFail(const fs::path& path, std::string_view bytes) {
         if (!out) {
             std::error_code ignored;
             fs::remove(temporary, ignored);
-            return {false, "cannot write " + temporary.string()};
+            return WriteResult::Failure("cannot write " + temporary.string());
         }
     }
     std::error_code error;
@@ -217,7 +219,7 @@ WriteResult SaveFileOrFail(const fs::path& path, std::string_view bytes) {
     if (error) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        return {false, Describe("cannot replace", path, error.value())};
+        return WriteResult::Failure(Describe("cannot replace", path, error.value()));
     }
     return {};
 }
@@ -232,7 +234,7 @@ WriteResult SaveFile(const fs::path& path, std::string_view bytes) {
     try {
         return SaveFileOrFail(path, bytes);
     } catch (const std::bad_alloc&) {
-        return {false, "out of memory"};  // short enough to need no allocation
+        return WriteResult::Failure("out of memory");  // short enough to need no allocation
     }
 }
 

@@ -16,20 +16,22 @@ constexpr std::size_t kMaxReadBytes = 64 * 1024;
 
 }  // namespace
 
-void ReadValueFile(ValueTable& table, const std::filesystem::path& directory) {
+ReadResult ReadValueFile(ValueTable& table, const std::filesystem::path& directory) {
+    ReadResult result;
     try {
         const std::filesystem::path file = directory / kValueFileName;
         std::error_code error;
+        result.path = std::filesystem::absolute(file, error);
         // A directory, device or pipe of that name is no value file (and a
         // pipe or device could block or never end).
         if (!std::filesystem::is_regular_file(file, error)) {
-            return;
+            return result;
         }
         std::ifstream in(file, std::ios::binary);
         std::string text(kMaxReadBytes + 1, '\0');
         in.read(text.data(), static_cast<std::streamsize>(text.size()));
         if (in.bad()) {
-            return;  // a read error part-way: no part of the file counts
+            return result;  // a read error part-way: no part of the file counts
         }
         text.resize(static_cast<std::size_t>(in.gcount()));
         if (text.size() > kMaxReadBytes) {
@@ -38,16 +40,25 @@ void ReadValueFile(ValueTable& table, const std::filesystem::path& directory) {
             text.resize(text.rfind('\n') + 1);  // npos + 1 == 0: no whole line
         }
         ReadValueText(table, text);
+        result.outcome = ReadResult::Outcome::Read;
     } catch (const std::bad_alloc&) {
         // Reading ignores every failure; the table is only filled at the end.
     }
+    return result;
 }
 
 WriteResult WriteValueFile(const ValueTable& table, const std::filesystem::path& directory) {
     try {
-        return detail::SaveFile(directory / kValueFileName, ValueFileText(table));
+        const std::filesystem::path file = directory / kValueFileName;
+        WriteResult result = detail::SaveFile(file, ValueFileText(table));
+        std::error_code error;
+        result.path = std::filesystem::absolute(file, error);
+        if (!result) {
+            result.reason = result.message;
+        }
+        return result;
     } catch (const std::bad_alloc&) {
-        return {false, "out of memory"};  // short enough to need no allocation
+        return WriteResult::Failure("out of memory");  // short enough to need no allocation
     }
 }
 

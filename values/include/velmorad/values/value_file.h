@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "velmorad/values/value_table.h"
 
@@ -10,15 +11,38 @@ namespace velmorad::values {
 
 inline constexpr std::string_view kValueFileName = "velmorad.dat";
 
+// What reading the value file at start found. An unreadable file must not be
+// replaced at the end without the user's consent: it may hold entries that
+// this run could not see.
+struct ReadResult {
+    enum class Outcome {
+        Read,        // the file was read (it may have held no usable cell)
+        Missing,     // there is no such file: the table stays empty
+        Unreadable,  // it exists but could not be opened or read, or is not this format's text
+    };
+    Outcome outcome = Outcome::Missing;
+    std::filesystem::path path;  // the value file's full path
+    std::string reason;          // why it could not be read; empty unless Unreadable
+};
+
 // Fills the cells from the value file in the folder as ReadValueText does,
 // reading no more than its first 64 KiB. A missing or unreadable file leaves
 // the table as it was. Never throws.
-void ReadValueFile(ValueTable& table, const std::filesystem::path& directory = ".");
+ReadResult ReadValueFile(ValueTable& table, const std::filesystem::path& directory = ".");
 
 struct WriteResult {
     bool ok = true;
-    std::string message;  // why the write failed; empty on success
+    std::string message;         // one line for standard error; empty on success
+    std::filesystem::path path;  // the value file's full path
+    std::string reason;          // why the write failed, in plain words; empty on success
     explicit operator bool() const { return ok; }
+
+    [[nodiscard]] static WriteResult Failure(std::string line) {
+        WriteResult failed;
+        failed.ok = false;
+        failed.message = std::move(line);
+        return failed;
+    }
 };
 
 // Rewrites all 36 lines atomically: the previous file stays intact unless the
