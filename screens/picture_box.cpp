@@ -1,7 +1,7 @@
 #include "picture_box.h"
 
 #include <QPainter>
-#include <QSvgRenderer>
+#include <QPicture>
 
 namespace velmorad::screens {
 
@@ -11,20 +11,30 @@ PictureBox::PictureBox(const QString& resource, QSize drawnSize, QWidget* parent
 PictureBox::~PictureBox() = default;
 
 QSize PictureBox::drawnSize() const {
-    return drawnSize_.isEmpty() ? renderer().defaultSize() : drawnSize_;
+    return drawnSize_.isEmpty() ? picture().boundingRect().size() : drawnSize_;
 }
 
-QSvgRenderer& PictureBox::renderer() const {
-    if (!renderer_) {
-        renderer_ = std::make_unique<QSvgRenderer>(resource_);
+const QPicture& PictureBox::picture() const {
+    if (!picture_) {
+        picture_ = std::make_unique<QPicture>();
+        picture_->load(resource_);
     }
-    return *renderer_;
+    return *picture_;
 }
 
 void PictureBox::paintEvent(QPaintEvent* /*event*/) {
+    const QRect own = picture().boundingRect();
+    if (own.isEmpty()) {
+        return;
+    }
+    // The recorded painter calls are replayed under a scale, so the picture
+    // stays vector-sharp at every size and display density.
+    const QSize drawn = drawnSize();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    renderer().render(&painter, QRectF(QPointF(0, 0), drawnSize()));
+    painter.scale(static_cast<qreal>(drawn.width()) / own.width(),
+                  static_cast<qreal>(drawn.height()) / own.height());
+    painter.drawPicture(0, 0, picture());
 }
 
 }  // namespace velmorad::screens

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <memory>
 
-class QSvgRenderer;
+class QPicture;
 
 namespace velmorad::screens {
 
@@ -12,7 +12,8 @@ namespace velmorad::screens {
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
-    // drawnSize in pixels; an empty size draws the picture at its own size.
+    // resource: a recorded picture (artwork.h); drawnSize in pixels, an empty
+    // size draws the picture at its own size.
     PictureBox(const QString& resource, QSize drawnSize, QWidget* parent);
     ~PictureBox() override;
 
@@ -22,13 +23,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The picture is parsed when first needed, mostly its first painting, so
+    // The picture is loaded when first needed, mostly its first painting, so
     // that building a screen does not delay its window.
-    QSvgRenderer& renderer() const;
+    const QPicture& picture() const;
 
     QString resource_;
     QSize drawnSize_;
-    mutable std::unique_ptr<QSvgRenderer> renderer_;
+    mutable std::unique_ptr<QPicture> picture_;
 };
 
 }  // namespace velmorad::screens

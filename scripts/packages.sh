@@ -11,6 +11,11 @@ velmorad_test_packages=(
     xvfb xauth xdotool xclip x11-utils imagemagick poppler-utils
     cups cups-client printer-driver-cups-pdf desktop-file-utils dpkg-dev file
 )
+# Cross-building Qt and the program for Windows, packaging it, testing it under Wine.
+velmorad_windows_packages=(
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev perl zip unzip
+    wine64 fonts-liberation2
+)
 
 velmorad_ensure_packages() {
     local missing=()
