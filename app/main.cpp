@@ -2,11 +2,19 @@
 
 #include "appearance.h"
 #include "screen_flow.h"
+#ifdef Q_OS_WIN
+#include "session_end.h"
+#endif
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     velmorad::screens::ApplyAppearance(app);
     velmorad::screens::ScreenFlow flow(velmorad::screens::SystemPlatform());
+#ifdef Q_OS_WIN
+    // A log-off or shut-down ends the run as closing the visible screen does.
+    velmorad::screens::SessionEndFilter sessionEnd([&flow] { flow.endOnRequest(); });
+    app.installNativeEventFilter(&sessionEnd);
+#endif
     flow.start();
     return QApplication::exec();
 }

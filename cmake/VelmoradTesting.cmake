@@ -1,4 +1,11 @@
-find_package(GTest REQUIRED)
+if(CMAKE_CROSSCOMPILING)
+    # Debian packages GoogleTest's sources, built here for the target.
+    set(INSTALL_GTEST OFF)
+    set(BUILD_GMOCK OFF)
+    add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+else()
+    find_package(GTest REQUIRED)
+endif()
 include(GoogleTest)
 
 # A GoogleTest executable registered with CTest, one CTest test per case.
@@ -7,7 +14,12 @@ function(velmorad_add_gtest name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
     velmorad_warnings(${name})
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    if(CMAKE_CROSSCOMPILING)
+        # One emulated run for the whole executable, not one per case.
+        add_test(NAME ${name} COMMAND ${name})
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    endif()
 endfunction()
 
 # A libFuzzer target; every fuzzer lands in <build>/fuzzers, where the test

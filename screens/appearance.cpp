@@ -8,7 +8,14 @@
 namespace velmorad::screens {
 
 QFont CaptionFont(double points) {
+#ifdef Q_OS_WIN
+    // Windows has the face only as bitmaps of a few sizes, which draw unlike
+    // the scalable faces the captions were fitted with; Arial is the face
+    // whose metrics Linux's stand-in shares, so the screens look alike.
+    QFont font(QStringLiteral("Arial"));
+#else
     QFont font(QString::fromLatin1(kCaptionFamily));
+#endif
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points > 0 ? points : kDefaultPointSize);
     return font;

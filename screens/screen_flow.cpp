@@ -82,6 +82,20 @@ void ScreenFlow::endProgram() {
     platform_.endProgram();
 }
 
+void ScreenFlow::endOnRequest() {
+    if (ended_) {
+        return;
+    }
+    // e1 is never the visible screen: it only ever stands beside one.
+    for (const ScreenId id :
+         {ScreenId::COpen, ScreenId::Config, ScreenId::Micro, ScreenId::Embed, ScreenId::Strip}) {
+        if (ScreenWindow* window = screen(id); window && window->isVisible()) {
+            Q_EMIT window->frameClosed();
+            return;
+        }
+    }
+}
+
 // A screen comes into being with its controls in their initial state, its
 // events bound, and its load action run, before it is first displayed.
 ScreenWindow& ScreenFlow::create(ScreenId id) {

@@ -47,6 +47,10 @@ public:
     [[nodiscard]] const values::ValueTable& valueTable() const { return table_; }
     [[nodiscard]] bool ended() const { return ended_; }
 
+    // Asked to end from outside (the desktop session ends): does what closing
+    // the visible screen through its frame does.
+    void endOnRequest();
+
 private:
     void show(ScreenId id);
     void hide(ScreenId id);

@@ -27,7 +27,7 @@ configure_options=(
     -no-feature-direct2d -no-feature-directwrite -no-feature-directwrite3
     -no-feature-tabletevent
 )
-stamp_text="qtbase $qt_version, $compiler $gcc_version, ${configure_options[*]}, $(sha256sum "$repo/cmake/mingw-w64-x86_64.cmake" | cut -c1-16)"
+stamp_text="qtbase $qt_version, $compiler $gcc_version, ${configure_options[*]}"
 stamp=velmorad-qt.stamp
 
 log() { printf '[windows-qt %s] %s\n' "$(date +%H:%M:%S)" "$*" >&2; }
@@ -77,7 +77,11 @@ if [ -z "$dsc" ]; then
     echo "Debian's qt6-base source package is not Qt $qt_version:" "$work"/*.dsc >&2
     exit 1
 fi
-(cd "$work" && dpkg-source --no-check -x "$dsc" qtbase >/dev/null)
+# apt-get has checked the files against the archive's signed index.
+(cd "$work" && dpkg-source --no-check -x "$dsc" qtbase >"$work/unpack.log" 2>&1) || {
+    cat "$work/unpack.log" >&2
+    exit 1
+}
 
 log "configuring qtbase $qt_version for Windows (x86_64, $compiler $gcc_version)"
 mkdir -p "$work/build"

@@ -10,7 +10,11 @@
 #include <iostream>
 #include <sstream>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include "flow_harness.h"
 
@@ -335,9 +339,9 @@ void FlowTest::secondRunShowsWhatTheFirstQuitWith() {
     QCOMPARE(run.valueFile(), afterFirst);
 }
 
-// A save that fails at the end (here: a file-size limit, a real EFBIG)
-// still ends the run, says so once on standard error, and leaves the previous
-// file as it was.
+// A save that fails at the end (here: a file-size limit, a real EFBIG; on
+// Windows, which has none, a read-only value file) still ends the run, says so once on standard
+// error, and leaves the previous file as it was.
 void FlowTest::failedSaveStillEndsAndKeepsTheFile() {
     FlowHarness run(kHandEdited);
     run.startRun();
@@ -346,6 +350,12 @@ void FlowTest::failedSaveStillEndsAndKeepsTheFile() {
 
     std::ostringstream errors;
     std::streambuf* const standardError = std::cerr.rdbuf(errors.rdbuf());
+#ifdef _WIN32
+    const std::wstring file = (run.directory() + u"/velmorad.dat"_s).toStdWString();
+    ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+    played = run.play({u"micro.Command2"_s});
+    ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+#else
     const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
     rlimit previousLimit{};
     getrlimit(RLIMIT_FSIZE, &previousLimit);
@@ -355,6 +365,7 @@ void FlowTest::failedSaveStillEndsAndKeepsTheFile() {
     played = run.play({u"micro.Command2"_s});
     setrlimit(RLIMIT_FSIZE, &previousLimit);
     std::signal(SIGXFSZ, previousSignal);
+#endif
     std::cerr.rdbuf(standardError);
 
     QVERIFY2(played.isEmpty(), qPrintable(played));

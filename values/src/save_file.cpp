@@ -15,8 +15,6 @@
 #include <chrono>
 #include <random>
 #define VELMORAD_POSIX_FILES 1
-#else
-#include <fstream>
 #endif
 
 namespace velmorad::values::detail {
@@ -194,33 +192,6 @@ WriteResult SaveFileOrFail(const fs::path& path, std::string_view bytes) {
         return WriteResult::Failure(Describe("cannot replace", *target, errno));
     }
     SyncFolder(folder);
-    return {};
-}
-
-#else
-
-// Without POSIX calls the content cannot be forced to disk; the file is still
-// only replaced once the new content is written completely.
-WriteResult SaveFileOrFail(const fs::path& path, std::string_view bytes) {
-    fs::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return WriteResult::Failure("cannot write " + temporary.string());
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return WriteResult::Failure(Describe("cannot replace", path, error.value()));
-    }
     return {};
 }
 

@@ -1,0 +1,68 @@
+# shellcheck shell=bash
+# What building for Windows and testing under Wine share. Sourced by
+# scripts/windows-package.sh and test.sh, after scripts/packages.sh.
+#   velmorad_windows_qt                 builds or reuses Qt for Windows; sets $velmorad_qt
+#   velmorad_windows_configure DIR RECORDER [CMAKE ARGS...]
+#                                       configures a cross build with that Qt
+#   velmorad_wine_begin PREFIX          a Wine prefix made ready and its server started
+#   velmorad_wine_end                   stops that server
+
+velmorad_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+velmorad_mingw=x86_64-w64-mingw32
+velmorad_wine=/usr/lib/wine/wine64
+velmorad_wineserver=/usr/lib/wine/wineserver
+
+velmorad_windows_qt() {
+    velmorad_qt=$("$velmorad_root/scripts/windows-qt.sh" | tail -n 1)
+    [ -f "$velmorad_qt/bin/Qt6Core.dll" ] || {
+        echo "no Qt for Windows in '$velmorad_qt'" >&2
+        return 1
+    }
+}
+
+# The folders holding the DLLs a program built here needs: Qt's and the
+# MinGW runtime's (libstdc++, libgcc, winpthread).
+velmorad_windows_dll_dirs() {
+    local gcc_dir
+    gcc_dir=$(dirname "$("$velmorad_mingw-g++-posix" -print-libgcc-file-name)")
+    printf '%s\n' "$velmorad_qt/bin" "$gcc_dir" "/usr/$velmorad_mingw/lib"
+}
+
+velmorad_windows_configure() {
+    local build=$1 recorder=$2
+    shift 2
+    cmake -S "$velmorad_root" -B "$build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$velmorad_root/cmake/mingw-w64-x86_64.cmake" \
+        -DVELMORAD_WINDOWS_QT="$velmorad_qt" -DQT_HOST_PATH=/usr \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DVELMORAD_PICTURE_RECORDER="$recorder" "$@"
+}
+
+# A Wine prefix of the build's own, made once: no Mono or Gecko installers,
+# and the faces the program and its pictures name mapped to the metric
+# twins Debian ships, as on Linux. The server stays up between programs (-p),
+# so each run starts in a fraction of a second.
+velmorad_wine_begin() {
+    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    WINEPATH=$(velmorad_windows_dll_dirs | sed 's|^|Z:|; s|/|\\|g' | paste -sd ';')
+    export WINEPATH VELMORAD_WINE=$velmorad_wine
+    if [ ! -f "$WINEPREFIX/.velmorad-ready" ]; then
+        rm -rf "$WINEPREFIX"
+        mkdir -p "$WINEPREFIX"
+        echo "== making the Wine prefix $WINEPREFIX"
+        (unset DISPLAY WAYLAND_DISPLAY && timeout 300 "$velmorad_wine" wineboot --init) >/dev/null 2>&1
+        timeout 120 "$velmorad_wineserver" -w
+        local face
+        for face in Arial "MS Sans Serif"; do
+            (unset DISPLAY && timeout 60 "$velmorad_wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' \
+                /v "$face" /t REG_SZ /d "Liberation Sans" /f) >/dev/null 2>&1
+        done
+        timeout 120 "$velmorad_wineserver" -w
+        touch "$WINEPREFIX/.velmorad-ready"
+    fi
+    "$velmorad_wineserver" -p
+}
+
+velmorad_wine_end() {
+    [ -n "${WINEPREFIX:-}" ] && timeout 30 "$velmorad_wineserver" -k 2>/dev/null || true
+}

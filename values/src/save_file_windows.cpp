@@ -1,0 +1,157 @@
+// Saving on Windows: the same promises as the POSIX writer (the file holds
+// its old or its complete new content, and a failure says why), kept with
+// Win32 calls on wide-character paths. A folder that takes no new file fails
+// the save instead of being overwritten in place, and links are not
+// followed: Windows users rarely meet either.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "save_file.h"
+
+namespace velmorad::values::detail {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMaxNameAttempts = 100;
+
+std::string Utf8(std::wstring_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int wide = static_cast<int>(text.size());
+    const int size =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
+
+// The system's own words for an error, without the line end it ends with.
+std::string SystemMessage(DWORD error) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = length > 0 ? std::wstring(buffer, length) : std::wstring();
+    ::LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L'.' ||
+                             text.back() == L' ')) {
+        text.pop_back();
+    }
+    return text.empty() ? "error " + std::to_string(error) : Utf8(text);
+}
+
+std::string Describe(std::string_view failure, const fs::path& path, DWORD error) {
+    return std::string(failure) + " " + Utf8(path.native()) + ": " + SystemMessage(error);
+}
+
+// Writes every byte, forces them to disk and closes; on failure
+// GetLastError() tells why.
+bool WriteFlushClose(HANDLE file, std::string_view bytes) {
+    bool written = true;
+    while (written && !bytes.empty()) {
+        constexpr std::size_t kMaxChunk = 1 << 30;
+        DWORD done = 0;
+        written =
+            ::WriteFile(file, bytes.data(), static_cast<DWORD>(std::min(bytes.size(), kMaxChunk)),
+                        &done, nullptr) != 0;
+        bytes.remove_prefix(done);
+    }
+    written = written && ::FlushFileBuffers(file) != 0;
+    const DWORD write_error = ::GetLastError();
+    const bool closed = ::CloseHandle(file) != 0;
+    if (!written) {
+        ::SetLastError(write_error);
+    }
+    return written && closed;
+}
+
+// A new file beside the target, opened for this writer alone, closed and
+// removed again unless it took the target's place.
+class TemporaryFile {
+public:
+    TemporaryFile(const fs::path& folder, const fs::path& target) {
+        std::uint64_t seed = ::GetTickCount64() ^ (std::uint64_t{::GetCurrentProcessId()} << 32);
+        for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;  // a 64-bit LCG step
+            path_ = folder / (target.filename().native() + L".tmp" + std::to_wstring(seed >> 33));
+            file_ = ::CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+            creation_error_ = ::GetLastError();
+            if (file_ != INVALID_HANDLE_VALUE ||
+                (creation_error_ != ERROR_FILE_EXISTS && creation_error_ != ERROR_ALREADY_EXISTS)) {
+                break;
+            }
+        }
+        created_ = file_ != INVALID_HANDLE_VALUE;
+    }
+    ~TemporaryFile() {
+        if (file_ != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(file_);
+        }
+        if (created_ && !renamed_) {
+            ::DeleteFileW(path_.c_str());
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    [[nodiscard]] bool created() const { return created_; }
+    [[nodiscard]] DWORD creationError() const { return creation_error_; }
+    [[nodiscard]] const fs::path& path() const { return path_; }
+
+    bool finish(std::string_view bytes) {
+        return WriteFlushClose(std::exchange(file_, INVALID_HANDLE_VALUE), bytes);
+    }
+
+    // One rename that reaches the disk before it returns; a read-only target
+    // or one another program holds open refuses it and stays as it was.
+    bool replace(const fs::path& target) {
+        renamed_ = ::MoveFileExW(path_.c_str(), target.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        return renamed_;
+    }
+
+private:
+    fs::path path_;
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    DWORD creation_error_ = 0;
+    bool created_ = false;
+    bool renamed_ = false;
+};
+
+WriteResult SaveFileOrFail(const fs::path& path, std::string_view bytes) {
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(L".");
+    TemporaryFile temporary(folder, path);
+    if (!temporary.created()) {
+        return WriteResult::Failure(
+            Describe("cannot create a temporary file beside", path, temporary.creationError()));
+    }
+    if (!temporary.finish(bytes)) {
+        return WriteResult::Failure(Describe("cannot write", temporary.path(), ::GetLastError()));
+    }
+    if (!temporary.replace(path)) {
+        return WriteResult::Failure(Describe("cannot replace", path, ::GetLastError()));
+    }
+    return {};
+}
+
+}  // namespace
+
+WriteResult SaveFile(const fs::path& path, std::string_view bytes) {
+    // Every Win32 call reports through GetLastError, so only an allocation
+    // can throw.
+    try {
+        return SaveFileOrFail(path, bytes);
+    } catch (const std::bad_alloc&) {
+        return WriteResult::Failure("out of memory");  // short enough to need no allocation
+    }
+}
+
+}  // namespace velmorad::values::detail
