@@ -7,6 +7,14 @@
 #endif
 
 int main(int argc, char* argv[]) {
+#ifdef Q_OS_WIN
+    // Qt's own FreeType rasteriser places glyphs at the faces' design widths,
+    // as on Linux, where GDI rounds each to whole pixels and narrows the
+    // small captions; the caller may still choose otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+    }
+#endif
     QApplication app(argc, argv);
     velmorad::screens::ApplyAppearance(app);
     velmorad::screens::ScreenFlow flow(velmorad::screens::SystemPlatform());

@@ -6,16 +6,23 @@
 #include <QStyleFactory>
 
 namespace velmorad::screens {
+namespace {
 
-QFont CaptionFont(double points) {
+QString CaptionFace() {
 #ifdef Q_OS_WIN
     // Windows has the face only as bitmaps of a few sizes, which draw unlike
     // the scalable faces the captions were fitted with; Arial is the face
     // whose metrics Linux's stand-in shares, so the screens look alike.
-    QFont font(QStringLiteral("Arial"));
+    return QStringLiteral("Arial");
 #else
-    QFont font(QString::fromLatin1(kCaptionFamily));
+    return QString::fromLatin1(kCaptionFamily);
 #endif
+}
+
+}  // namespace
+
+QFont CaptionFont(double points) {
+    QFont font(CaptionFace());
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points > 0 ? points : kDefaultPointSize);
     return font;
@@ -24,7 +31,7 @@ QFont CaptionFont(double points) {
 void ApplyAppearance(QApplication& app) {
     // Metric-compatible faces first, so that captions keep the widths they
     // were laid out for.
-    QFont::insertSubstitutions(QString::fromLatin1(kCaptionFamily),
+    QFont::insertSubstitutions(CaptionFace(),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                                 QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {

@@ -7,9 +7,9 @@
 #include <QStringList>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
-
+#include <objbase.h>
 #include <shellapi.h>
+#include <windows.h>
 #include <string>
 #endif
 
@@ -30,7 +30,14 @@ void StartHelpViewer() {
     // Current Windows has no winhelp.exe for velmorad.hlp: the HTML document
     // opens in the user's default viewer, in a normal window.
     const std::wstring document = QDir::toNativeSeparators(HelpDocumentPath()).toStdWString();
+    // The shell may hand the document on through COM, which the thread must
+    // have; Qt's Windows platform has set it up already, other platforms not.
+    const HRESULT com =
+        ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     ::ShellExecuteW(nullptr, L"open", document.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (SUCCEEDED(com)) {
+        ::CoUninitialize();
+    }
 #else
     // An argument list, never a command line for a shell.
     QProcess::startDetached(QStringLiteral("xdg-open"), {HelpDocumentPath()});

@@ -54,13 +54,21 @@ velmorad_wine_begin() {
         timeout 120 "$velmorad_wineserver" -w
         local face
         for face in Arial "MS Sans Serif"; do
-            (unset DISPLAY && timeout 60 "$velmorad_wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' \
-                /v "$face" /t REG_SZ /d "Liberation Sans" /f) >/dev/null 2>&1
+            velmorad_wine_reg 'HKCU\Software\Wine\Fonts\Replacements' "$face" "Liberation Sans"
         done
+        # Wine passes no QT_ variables from Linux, but sets those of the
+        # registry: Qt's messages go to standard error, not the debugger, and
+        # the offscreen platform of the GUI tests finds faces to draw with.
+        velmorad_wine_reg 'HKCU\Environment' QT_FORCE_STDERR_LOGGING 1
+        velmorad_wine_reg 'HKCU\Environment' QT_QPA_FONTDIR 'Z:\usr\share\fonts\truetype\liberation2'
         timeout 120 "$velmorad_wineserver" -w
         touch "$WINEPREFIX/.velmorad-ready"
     fi
     "$velmorad_wineserver" -p
+}
+
+velmorad_wine_reg() {
+    (unset DISPLAY && timeout 60 "$velmorad_wine" reg add "$1" /v "$2" /t REG_SZ /d "$3" /f) >/dev/null 2>&1
 }
 
 velmorad_wine_end() {

@@ -110,6 +110,9 @@ void PlatformTest::helpStartsTheViewerEachTime_data() {
 }
 
 void PlatformTest::helpStartsTheViewerEachTime() {
+#ifdef Q_OS_WIN
+    QSKIP("the stand-in viewer is a Linux script; Windows opens the document through its shell");
+#endif
     QFETCH(QStringList, toScreen);
     QFETCH(QString, help);
     QFile::remove(viewerRecord_);

@@ -127,6 +127,12 @@ private:
 };
 
 WriteResult SaveFileOrFail(const fs::path& path, std::string_view bytes) {
+    // Windows refuses to replace a read-only file; Wine does not, so it is
+    // asked first, the same everywhere.
+    if (const DWORD attributes = ::GetFileAttributesW(path.c_str());
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return WriteResult::Failure(Describe("cannot replace", path, ERROR_ACCESS_DENIED));
+    }
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(L".");
     TemporaryFile temporary(folder, path);
     if (!temporary.created()) {

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the program for 64-bit Windows and packs it as a folder to unzip and
+# run: velmorad.exe (a GUI program, stripped) with the Qt and MinGW DLLs it
+# needs, Qt's Windows platform and style plugins, and the help document.
+#   scripts/windows-package.sh     writes build/windows/velmorad-VERSION-windows-x86_64.zip
+# The first run on a machine builds Qt for Windows (scripts/windows-qt.sh).
+#   VELMORAD_JOBS   parallel build jobs (default: all cores)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+velmorad_ensure_packages "${velmorad_build_packages[@]}" "${velmorad_windows_packages[@]}"
+source scripts/windows-env.sh
+
+jobs=${VELMORAD_JOBS:-$(nproc)}
+out=build/windows
+velmorad_windows_qt
+
+echo "== the picture recorder, for this machine"
+cmake -S . -B "$out/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORAD_TESTS=OFF >/dev/null
+cmake --build "$out/host" --parallel "$jobs" --target velmorad_record_picture
+
+echo "== velmorad.exe"
+velmorad_windows_configure "$out/release" "$PWD/$out/host/tools/velmorad_record_picture" \
+    -DCMAKE_BUILD_TYPE=Release -DVELMORAD_TESTS=OFF >/dev/null
+cmake --build "$out/release" --parallel "$jobs" --target velmorad
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/release/CMakeCache.txt")
+name=velmorad-$version-windows-x86_64
+stage=$out/$name
+rm -rf "$stage" "$out/$name.zip"
+mkdir -p "$stage/platforms" "$stage/styles"
+
+cp "$out/release/bin/velmorad.exe" "$stage/"
+cp -r "$out/release/bin/help" "$stage/help"
+cp "$velmorad_qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
+cp "$velmorad_qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+
+# Every DLL the program and its plugins import, and theirs in turn, that is
+# not Windows' own: found in Qt's or the MinGW runtime's folders.
+mapfile -t dll_dirs < <(velmorad_windows_dll_dirs)
+imports() { "$velmorad_mingw-objdump" -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
+pending=("$stage/velmorad.exe" "$stage/platforms/qwindows.dll" "$stage/styles/qwindowsvistastyle.dll")
+declare -A seen=()
+while [ ${#pending[@]} -gt 0 ]; do
+    binary=${pending[0]}
+    pending=("${pending[@]:1}")
+    while read -r dll; do
+        key=${dll,,}
+        [ -z "${seen[$key]:-}" ] || continue
+        seen[$key]=1
+        for dir in "${dll_dirs[@]}"; do
+            if [ -f "$dir/$dll" ]; then
+                cp "$dir/$dll" "$stage/"
+                pending+=("$stage/$dll")
+                break
+            fi
+        done
+    done < <(imports "$binary")
+done
+
+# No symbols: they only make the download larger.
+"$velmorad_mingw-strip" --strip-all "$stage/velmorad.exe"
+find "$stage" -name '*.dll' -exec "$velmorad_mingw-strip" --strip-unneeded {} +
+
+(cd "$out" && zip -q -r -X "$name.zip" "$name")
+echo "== $out/$name.zip: $(du -k "$out/$name.zip" | cut -f1) KiB; it holds:"
+(cd "$stage" && find . -type f | sort | sed 's|^\./|    |')
