@@ -4,7 +4,9 @@
 #      on Qt's offscreen platform, end-to-end runs under a private Xvfb);
 #   2. the unit tests again, built with clang under address and
 #      undefined-behaviour sanitizers;
-#   3. every fuzz target for a bounded time.
+#   3. every fuzz target for a bounded time;
+#   4. the Windows build under Wine: its unit and GUI tests and the packaged
+#      program end to end (scripts/windows-test.sh; VELMORAD_WINDOWS=0 skips it).
 # Formatting is checked first, against the repository's .clang-format.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -52,4 +54,10 @@ for entry in "${pids[@]}"; do
     fi
 done
 [ "$fuzz_failed" -eq 0 ]
+
+# The Windows build under Wine; VELMORAD_WINDOWS=0 leaves it out of a quick
+# local run (CI never does).
+if [ "${VELMORAD_WINDOWS:-1}" != 0 ]; then
+    scripts/windows-test.sh build/test/tools/velmorad_record_picture
+fi
 echo "== all tests passed"

@@ -20,7 +20,10 @@ bool SessionEndFilter::nativeEventFilter(const QByteArray& eventType, void* mess
     }
     ended_ = true;
     ending_();
-    *result = 0;
+    // The event loop's own messages come without a place for a result.
+    if (result) {
+        *result = 0;
+    }
     return true;
 }
 

@@ -64,7 +64,8 @@ velmorad_wine_begin() {
         timeout 120 "$velmorad_wineserver" -w
         touch "$WINEPREFIX/.velmorad-ready"
     fi
-    "$velmorad_wineserver" -p
+    # A server already up for the prefix (an earlier run's) is used as it is.
+    "$velmorad_wineserver" -p 2>/dev/null || true
 }
 
 velmorad_wine_reg() {

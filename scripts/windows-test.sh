@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The Windows part of ./test.sh, under Wine: the unit and GUI tests built for
+# Windows (GUI tests on Qt's offscreen platform), then the packaged program,
+# unzipped, run end to end under a private X server with only the DLLs it
+# ships. The Wine prefix is the build's own (build/windows/wine).
+#   scripts/windows-test.sh [RECORDER]   RECORDER: a built velmorad_record_picture
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+velmorad_ensure_packages "${velmorad_build_packages[@]}" "${velmorad_test_packages[@]}" \
+    "${velmorad_windows_packages[@]}"
+source scripts/windows-env.sh
+
+jobs=${VELMORAD_JOBS:-$(nproc)}
+out=build/windows
+recorder=${1:-}
+if [ -z "$recorder" ]; then
+    cmake -S . -B "$out/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORAD_TESTS=OFF >/dev/null
+    cmake --build "$out/host" --parallel "$jobs" --target velmorad_record_picture
+    recorder=$out/host/tools/velmorad_record_picture
+fi
+recorder=$(realpath "$recorder")
+
+velmorad_windows_qt
+unpacked=
+# Wine's print system asks CUPS for printers; a socket nothing serves answers
+# at once that there is none, where the machine's own server may be slow.
+export CUPS_SERVER=/nonexistent/velmorad-no-cups.sock
+cleanup() {
+    velmorad_wine_end
+    [ -z "$unpacked" ] || rm -rf "$unpacked"
+}
+trap cleanup EXIT
+velmorad_wine_begin "$PWD/$out/wine"
+
+echo "== Windows: unit and GUI tests under Wine (warnings are errors)"
+velmorad_windows_configure "$out/test" "$recorder" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELMORAD_WERROR=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/wine-run.sh" >/dev/null
+cmake --build "$out/test" --parallel "$jobs"
+ctest --test-dir "$out/test" --output-on-failure --parallel "$jobs" --timeout 300
+
+echo "== Windows: the package, end to end under Wine"
+VELMORAD_JOBS=$jobs scripts/windows-package.sh
+zip=$(ls "$out"/velmorad-*-windows-x86_64.zip)
+unpacked=$(mktemp -d)
+unzip -q "$zip" -d "$unpacked"
+program=$(ls "$unpacked"/*/velmorad.exe)
+# The program is started as a user would, with nothing but what it ships.
+cat >"$unpacked/velmorad" <<LAUNCH
+#!/bin/sh
+WINEPATH= exec "$velmorad_wine" "$program"
+LAUNCH
+chmod +x "$unpacked/velmorad"
+timeout 300 bash tests/e2e/e2e.sh "$unpacked/velmorad"
