@@ -2,6 +2,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "velmorad/values/value_table.h"
@@ -36,6 +39,16 @@ inline bool SameBits(const ValueTable& a, const ValueTable& b) {
         }
     }
     return true;
+}
+
+// A file's whole content, and a file made of the given bytes.
+inline std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 }  // namespace velmorad::values::testing

@@ -27,15 +27,8 @@ using testing::SameBits;
 
 using testing::kCells;
 using testing::LineEnds;
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 fs::perms Permissions(const fs::path& path) {
     return fs::status(path).permissions();

@@ -21,16 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::kCells;
 using testing::LineEnds;
+using testing::ReadBytes;
 using testing::SameBits;
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::WriteBytes;
 
 // A private folder for each test whose name needs wide characters.
 class ValueFileWindowsTest : public ::testing::Test {
