@@ -10,6 +10,7 @@ velmorad_test_packages=(
     clang clang-format libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool xclip x11-utils imagemagick poppler-utils
     cups cups-client printer-driver-cups-pdf desktop-file-utils dpkg-dev file
+    lintian appstream groff-base man-db
 )
 
 velmorad_ensure_packages() {
