@@ -196,6 +196,37 @@ INSTANTIATE_TEST_SUITE_P(Permissions, DeniedReadTest,
                              return std::string(info.param.name);
                          });
 
+// Once the user chose to replace a mode-0000 file, the next run reads it.
+TEST_F(ValueFileTest, ReplacedModeZeroFileCanBeReadBack) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a folder to another user";
+    }
+    const fs::path own = dir_ / "own";
+    fs::create_directory(own);
+    WriteBytes(own / kValueFileName, kPrevious);
+    fs::permissions(own / kValueFileName, fs::perms(0000));
+    ASSERT_EQ(::chown(own.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown((own / kValueFileName).c_str(), kNobody, kNobody), 0);
+
+    VELMORAD_EXPECT_CHILD(InChild([&]() -> std::string {
+        if (!BecomeNobody()) {
+            return "cannot become nobody";
+        }
+        ValueTable table;
+        if (ReadValueFile(table, own).outcome != Outcome::Unreadable) {
+            return "a mode-0000 file was read";
+        }
+        if (const WriteResult saved = WriteValueFile(SomeTable(), own); !saved) {
+            return saved.message;
+        }
+        if (ReadValueFile(table, own).outcome != Outcome::Read || !SameBits(table, SomeTable())) {
+            return "the replaced file does not read back";
+        }
+        return {};
+    }));
+    EXPECT_EQ(Permissions(own / kValueFileName), fs::perms(0400));
+}
+
 // --- Saves that are refused ----------------------------------------------------
 
 struct RefusalCase {

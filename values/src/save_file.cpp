@@ -246,7 +246,8 @@ WriteResult OverwriteOpenFile(int fd, const fs::path& target, std::string_view b
 // without truncation and without blocking, so that nothing but a regular file
 // is ever changed.
 WriteResult OverwriteInPlace(const fs::path& target, std::string_view bytes) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd =
+        ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return Fail("cannot open for writing", target, errno);
     }
@@ -284,7 +285,9 @@ WriteResult SaveFileOrFail(const fs::path& path, std::string_view bytes) {
     RemoveLeftovers(folder, prefix);
 
     const std::optional<struct stat>& existing = target->existing;
-    const mode_t mode = existing ? existing->st_mode & kPermissionBits : kNewFileMode;
+    // The owner may always read back what was saved: keeping a mode that
+    // denies it (0000) would leave the file as unreadable as it was.
+    const mode_t mode = existing ? (existing->st_mode & kPermissionBits) | S_IRUSR : kNewFileMode;
     TemporaryFile temporary(folder, prefix, mode);
     if (!temporary.created()) {
         const int error_number = temporary.creationError();
