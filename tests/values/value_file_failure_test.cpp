@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Outcome::Unreadable, "it is UTF-16 text, which is not the format of this file"},
         ReadCase{"NulBytes", Holding("1\r\n\0\0\r\n"s), Outcome::Unreadable,
                  "it holds NUL bytes, so it is not plain text"}),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+    kCaseName);
 
 // An unprivileged user, for whom permissions count (root reads anything).
 struct DeniedCase {
@@ -192,9 +192,7 @@ TEST_P(DeniedReadTest, FileThatMayNotBeReadIsUnreadable) {
 INSTANTIATE_TEST_SUITE_P(Permissions, DeniedReadTest,
                          ::testing::Values(DeniedCase{"ModeZeroFile", 0000, 0755},
                                            DeniedCase{"FolderNotToBeEntered", 0644, 0700}),
-                         [](const ::testing::TestParamInfo<DeniedCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         kCaseName);
 
 // Once the user chose to replace a mode-0000 file, the next run reads it.
 TEST_F(ValueFileTest, ReplacedModeZeroFileCanBeReadBack) {
@@ -262,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "it is a device, not a regular file"},
                       RefusalCase{"LinkToAFifo", LinkTo("pipe", MakeFifo),
                                   "it is a named pipe, not a regular file"}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+    kCaseName);
 
 // A link in a folder "shared" of the given mode and owner, made by the given
 // user, to a root-only file beside the folder; the test runs as root.
@@ -311,9 +309,17 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"StickySharedOwnLink", 01777, 0, 0, true},
                       LinkCase{"SharedButNotSticky", 0777, 0, kNobody, true},
                       LinkCase{"StickyButNotWritableByAll", 01775, 0, kNobody, true}),
-    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+    kCaseName);
 
 // --- Full disks and the overwrite in place -------------------------------------
+
+// Empty when the save succeeded or failed as expected, else what it did.
+std::string Unexpected(const WriteResult& result, bool saved) {
+    if (result.ok == saved) {
+        return {};
+    }
+    return result.ok ? "the save succeeded" : "the save failed: " + result.message;
+}
 
 // In a child, on a private tmpfs: the value file holds old, the disk is full
 // or out of inodes, and the save runs; as an unprivileged user in a folder
@@ -355,8 +361,8 @@ TEST_P(FullDiskTest, KeepsThePreviousFileOrWritesAWholeTable) {
         }
         const WriteResult result = WriteValueFile(SomeTable(), mount);
         const std::string now = ReadBytes(file);
-        if (disk.saved != result.ok) {
-            return "the save " + std::string(result.ok ? "succeeded" : "failed: ") + result.message;
+        if (std::string unexpected = Unexpected(result, disk.saved); !unexpected.empty()) {
+            return unexpected;
         }
         if (!disk.saved && result.reason != "No space left on device") {
             return "reason: " + result.reason;
@@ -378,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // In place, the new table fits the old file's block.
                       DiskCase{"InPlaceOnAFullDisk", "size=16k", kPrevious, true, true, true},
                       DiskCase{"InPlaceGrowingAnEmptyFile", "size=16k", "", true, true, false}),
-    [](const ::testing::TestParamInfo<DiskCase>& info) { return std::string(info.param.name); });
+    kCaseName);
 
 // A folder that takes no new file but holds a writable value file: the file is
 // overwritten in place, by an unprivileged user (root may create files
@@ -404,8 +410,8 @@ TEST_P(InPlaceTest, FolderWithoutWritePermissionIsWrittenInPlace) {
         }
         const FileSizeLimit limit(GetParam().size_limit);
         const WriteResult result = WriteValueFile(SomeTable(), dir_);
-        if (result.ok != GetParam().saved) {
-            return "the save " + std::string(result.ok ? "succeeded" : "failed: ") + result.message;
+        if (std::string unexpected = Unexpected(result, GetParam().saved); !unexpected.empty()) {
+            return unexpected;
         }
         return {};
     }));
@@ -418,9 +424,7 @@ TEST_P(InPlaceTest, FolderWithoutWritePermissionIsWrittenInPlace) {
 INSTANTIATE_TEST_SUITE_P(Limits, InPlaceTest,
                          ::testing::Values(InPlaceCase{"Unlimited", RLIM_INFINITY, true},
                                            InPlaceCase{"SizeLimitBelowTheNewText", 100, false}),
-                         [](const ::testing::TestParamInfo<InPlaceCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         kCaseName);
 
 // --- Leftovers of killed saves and the owner -----------------------------------
 
