@@ -217,9 +217,13 @@ private:
 
 // Overwrites the open file so that it is never shorter than a complete table:
 // the space a longer text needs is reserved first, the whole text goes over
-// the start, reaches the disk, and only then is the old tail cut off. A full
-// disk leaves the old file; a kill part-way leaves the new text followed by
-// old lines, which reading ignores past the 36th.
+// the start in one write, reaches the disk, and only then is the old tail cut
+// off. A full disk or a size limit fails the reservation and leaves the old
+// file; a kill before the cut leaves the new table followed by old lines,
+// which reading ignores past the 36th. (A kill inside the write itself can
+// leave the new text's start over the old file, and one right after the
+// reservation the old text followed by NUL bytes, which the next start
+// reports as unreadable rather than reading.)
 WriteResult OverwriteOpenFile(int fd, const fs::path& target, std::string_view bytes) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
