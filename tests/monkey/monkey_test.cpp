@@ -175,6 +175,7 @@ private:
     std::string fileAtStart_;
     ValueTable tableAtStart_;
     int endsThisRun_ = 0;
+    int statusThisRun_ = -1;
     ScreenWindow* lastScreen_ = nullptr;  // the screen of the last action
     std::string platformProblem_;         // what a recorder saw go wrong
     std::deque<QString> history_;
@@ -215,7 +216,10 @@ void Monkey::startRun() {
         }
     };
     platform.startHelpViewer = [this] { ++tally_.helps; };
-    platform.endProgram = [this] { ++endsThisRun_; };
+    platform.endProgram = [this](int status) {
+        ++endsThisRun_;
+        statusThisRun_ = status;
+    };
     platform.valueDirectory = folder_;
     flow_ = std::make_unique<ScreenFlow>(std::move(platform));
     flow_->start();
@@ -399,6 +403,10 @@ std::optional<std::string> Monkey::runProblem() const {
 std::optional<std::string> Monkey::endProblem() {
     if (endsThisRun_ != 1) {
         return "the program was ended " + std::to_string(endsThisRun_) + " times";
+    }
+    // Every save here succeeds, and the other ends have nothing to save.
+    if (statusThisRun_ != velmorad::screens::kEndedSaved) {
+        return "the program ended with status " + std::to_string(statusThisRun_);
     }
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible()) {
