@@ -1,6 +1,9 @@
 // Reads arbitrary bytes as a value file, writes the table and reads the text
 // again: the text must be 36 CR LF lines of numbers without blanks, and the
-// second reading must give the same table bit for bit.
+// second reading must give the same table bit for bit. The written text also
+// reads the same with a UTF-8 byte-order mark before it and with its CR LF
+// line ends replaced by lone CR or by LF; so do the arbitrary bytes with a
+// byte-order mark before them, unless they begin with one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,8 +17,10 @@ namespace {
 
 using velmorad::values::ValueTable;
 
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsThirtySixLines(std::string_view text) {
-    constexpr std::string_view kLineEnd = "\r\n";
     for (int line = 0; line < velmorad::values::kConfigurations * velmorad::values::kFields;
          ++line) {
         const std::size_t end = text.find(kLineEnd);
@@ -28,20 +33,45 @@ bool IsThirtySixLines(std::string_view text) {
     return text.empty();
 }
 
+std::string WithLineEnds(std::string_view text, std::string_view line_end) {
+    std::string changed;
+    for (std::size_t end = text.find(kLineEnd); end != std::string_view::npos;
+         end = text.find(kLineEnd)) {
+        changed.append(text.substr(0, end)).append(line_end);
+        text.remove_prefix(end + kLineEnd.size());
+    }
+    return changed.append(text);
+}
+
+std::string WithByteOrderMark(std::string_view text) {
+    return std::string(kByteOrderMark).append(text);
+}
+
+// Aborts unless the text reads into the same table as expected.
+void ExpectReadsAs(std::string_view text, const ValueTable& expected) {
+    ValueTable read;
+    velmorad::values::ReadValueText(read, text);
+    if (!velmorad::values::testing::SameBits(read, expected)) {
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
     ValueTable first;
-    velmorad::values::ReadValueText(first,
-                                    std::string_view(reinterpret_cast<const char*>(data), size));
+    velmorad::values::ReadValueText(first, input);
     const std::string text = velmorad::values::ValueFileText(first);
     if (!IsThirtySixLines(text)) {
         std::abort();
     }
-    ValueTable second;
-    velmorad::values::ReadValueText(second, text);
-    if (!velmorad::values::testing::SameBits(first, second)) {
-        std::abort();
+    ExpectReadsAs(text, first);
+    ExpectReadsAs(WithByteOrderMark(text), first);
+    ExpectReadsAs(WithLineEnds(text, "\r"), first);
+    ExpectReadsAs(WithLineEnds(text, "\n"), first);
+    if (!input.starts_with(kByteOrderMark)) {
+        ExpectReadsAs(WithByteOrderMark(input), first);
     }
     return 0;
 }

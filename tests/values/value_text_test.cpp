@@ -68,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"BelowTheRange", "1e-400", kEmpty}, LineCase{"Hexadecimal", "0x10", kEmpty},
         LineCase{"TwoSigns", "+-5", kEmpty}, LineCase{"LoneSign", "-", kEmpty},
         LineCase{"LonePoint", ".", kEmpty}, LineCase{"ExponentWithoutDigits", "1e", kEmpty},
-        LineCase{"Quoted", "\"5\"", kEmpty}, LineCase{"NulAfterNumber", "1\0"s, kEmpty},
-        LineCase{"CarriageReturnInside", "1\r2", kEmpty}),
+        LineCase{"Quoted", "\"5\"", kEmpty}, LineCase{"NulAfterNumber", "1\0"s, kEmpty}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 // --- Line ends and length ----------------------------------------------------
@@ -80,10 +79,13 @@ struct LayoutCase {
     std::array<Cell, 4> first_cells;
 };
 
+// What an editor saving "UTF-8" puts first.
+const std::string kBom = "\xEF\xBB\xBF";
+
 class ReadLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 // Cell 4 held a number before: cells past the text's last line keep theirs.
-TEST_P(ReadLayoutTest, SplitsLinesAtEitherLineEnd) {
+TEST_P(ReadLayoutTest, SplitsLinesAtEachLineEnd) {
     ValueTable table;
     table.setCell(1, 4, 99.0);
 
@@ -98,12 +100,23 @@ TEST_P(ReadLayoutTest, SplitsLinesAtEitherLineEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     LineEnds, ReadLayoutTest,
-    ::testing::Values(LayoutCase{"CrLf", "1\r\n2\r\n3\r\n", {1.0, 2.0, 3.0, 99.0}},
-                      LayoutCase{"BareLf", "1\n2\n3\n", {1.0, 2.0, 3.0, 99.0}},
-                      LayoutCase{"Mixed", "1\n2\r\n3\n", {1.0, 2.0, 3.0, 99.0}},
-                      LayoutCase{"NoFinalLineEnd", "1\r\n2\r\n3", {1.0, 2.0, 3.0, 99.0}},
-                      LayoutCase{"EmptyLines", "\r\n2\r\n\r\n", {kEmpty, 2.0, kEmpty, 99.0}},
-                      LayoutCase{"NoText", "", {kEmpty, kEmpty, kEmpty, 99.0}}),
+    ::testing::Values(
+        LayoutCase{"CrLf", "1\r\n2\r\n3\r\n", {1.0, 2.0, 3.0, 99.0}},
+        LayoutCase{"BareLf", "1\n2\n3\n", {1.0, 2.0, 3.0, 99.0}},
+        LayoutCase{"Mixed", "1\n2\r\n3\n", {1.0, 2.0, 3.0, 99.0}},
+        LayoutCase{"NoFinalLineEnd", "1\r\n2\r\n3", {1.0, 2.0, 3.0, 99.0}},
+        LayoutCase{"EmptyLines", "\r\n2\r\n\r\n", {kEmpty, 2.0, kEmpty, 99.0}},
+        LayoutCase{"NoText", "", {kEmpty, kEmpty, kEmpty, 99.0}},
+        LayoutCase{"LoneCr", "1\r2\r3\r", {1.0, 2.0, 3.0, 99.0}},
+        LayoutCase{"LoneCrInsideACrLfFile", "1\r2\r\n3\r\n", {1.0, 2.0, 3.0, 99.0}},
+        LayoutCase{"CrBeforeCrLfIsAnEmptyLine", "1\r\r\n3\r\n", {1.0, kEmpty, 3.0, 99.0}},
+        LayoutCase{"LfCrIsTwoLineEnds", "1\n\r3\n", {1.0, kEmpty, 3.0, 99.0}},
+        LayoutCase{"Utf8ByteOrderMark", kBom + "1\r\n2\r\n", {1.0, 2.0, kEmpty, 99.0}},
+        LayoutCase{"ByteOrderMarkAndLoneCr", kBom + "1\r2\r3", {1.0, 2.0, 3.0, 99.0}},
+        LayoutCase{"ByteOrderMarkOnly", kBom, {kEmpty, kEmpty, kEmpty, 99.0}},
+        LayoutCase{
+            "ByteOrderMarkLaterIsNoNumber", "1\r\n" + kBom + "2\r\n", {1.0, kEmpty, kEmpty, 99.0}},
+        LayoutCase{"TwoByteOrderMarks", kBom + kBom + "1\r\n", {kEmpty, kEmpty, kEmpty, 99.0}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 TEST(ReadValueTextTest, ReadsOnlyTheFirst36Lines) {

@@ -7,14 +7,15 @@
 #include <system_error>
 #include <utility>
 
-#if __has_include(<unistd.h>)
+#include "file_kind.h"
+
+#ifdef VELMORAD_POSIX_FILES
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <random>
-#define VELMORAD_POSIX_FILES 1
+#include <charconv>
+#include <csignal>
 #else
 #include <fstream>
 #endif
@@ -24,48 +25,95 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Describe(std::string_view failure, const fs::path& path, int error_number) {
-    return std::string(failure) + " " + path.string() + ": " +
-           std::generic_category().message(error_number);
+// The message names what failed and where; the reason stands alone as well,
+// for the user.
+WriteResult Fail(std::string_view failure, const fs::path& path, std::string reason) {
+    WriteResult failed =
+        WriteResult::Failure(std::string(failure) + " " + path.string() + ": " + reason);
+    failed.reason = std::move(reason);
+    return failed;
 }
 
 #ifdef VELMORAD_POSIX_FILES
+
+WriteResult Fail(std::string_view failure, const fs::path& path, int error_number) {
+    return Fail(failure, path, ErrorText(error_number));
+}
+
+fs::path FolderOf(const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
 
 constexpr int kMaxLinkHops = 40;  // as the kernel's own limit
 constexpr int kMaxNameAttempts = 100;
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as for any new file
 constexpr mode_t kPermissionBits = 07777;
+constexpr std::string_view kTemporaryInfix = ".tmp";
 
-// The file the name finally stands for: a symbolic link is followed, relative
-// links against the link's own folder, so the link itself is never replaced.
-std::optional<fs::path> FollowLinks(fs::path path, int& error_number) {
+// What the name finally stands for: a regular file, or nothing yet.
+struct Target {
+    fs::path path;
+    std::optional<struct stat> existing;
+};
+
+// The kernel's rule for links in shared folders (fs.protected_symlinks),
+// applied whether or not the kernel enforces it: in a sticky folder that
+// everyone may write, such as /tmp, a link is followed only when it belongs
+// to the running user or to the folder's owner, so that no other user can aim
+// the save at a file of their choosing.
+bool MayFollow(const struct stat& link, const struct stat& folder) {
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+// The file the name stands for: a symbolic link is followed, relative links
+// against the link's own folder, so the link itself is never replaced. Only a
+// regular file or a name not yet taken is a target; anything else fills
+// failure.
+std::optional<Target> FollowLinks(fs::path path, WriteResult& failure) {
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0) {
             if (errno == ENOENT) {
-                return path;  // not there yet: it is created
+                return Target{path, std::nullopt};
             }
-            error_number = errno;
+            failure = Fail("cannot look up", path, errno);
             return std::nullopt;
         }
         if (!S_ISLNK(info.st_mode)) {
-            return path;
+            if (const std::string_view kind = WhyNotARegularFile(FileType(info.st_mode));
+                !kind.empty()) {
+                failure = Fail("refusing to replace", path, std::string(kind));
+                return std::nullopt;
+            }
+            return Target{path, info};
+        }
+        struct stat folder {};
+        if (::stat(FolderOf(path).c_str(), &folder) != 0) {
+            failure = Fail("cannot look up", FolderOf(path), errno);
+            return std::nullopt;
+        }
+        if (!MayFollow(info, folder)) {
+            failure = Fail("refusing to follow", path,
+                           "it is a link that another user made in a shared folder");
+            return std::nullopt;
         }
         std::error_code error;
         const fs::path link = fs::read_symlink(path, error);
         if (error) {
-            error_number = error.value();
+            failure = Fail("cannot read the link", path, error.value());
             return std::nullopt;
         }
-        path = link.is_absolute() ? link : path.parent_path() / link;
+        path = link.is_absolute() ? link : FolderOf(path) / link;
     }
-    error_number = ELOOP;
+    failure = Fail("cannot follow", path, ELOOP);
     return std::nullopt;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+// Writes all bytes from offset onwards; on failure errno tells why.
+bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -73,13 +121,14 @@ bool WriteAll(int fd, std::string_view bytes) {
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += written;
     }
     return true;
 }
 
 // Writes, flushes to disk and closes; on failure errno tells why.
 bool WriteSyncClose(int fd, std::string_view bytes) {
-    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool written = WriteAllAt(fd, bytes, 0) && ::fsync(fd) == 0;
     const int write_error = errno;
     const bool closed = ::close(fd) == 0;
     if (!written) {
@@ -88,15 +137,44 @@ bool WriteSyncClose(int fd, std::string_view bytes) {
     return written && closed;
 }
 
+// Temporary files are named <file>.tmp<pid>.<n>: the writer's process id
+// tells one that a killed save left behind from one being written right now.
+std::optional<pid_t> WriterOf(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix)) {
+        return std::nullopt;
+    }
+    name.remove_prefix(prefix.size());
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    const std::string_view rest = name.substr(static_cast<std::size_t>(end - name.data()));
+    if (error != std::errc{} || pid <= 0 || rest.size() < 2 || rest.front() != '.' ||
+        rest.find_first_not_of("0123456789", 1) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return pid;
+}
+
+// Removes the temporary files of saves whose process no longer runs: a save
+// that fails removes its own, so these are what a kill part-way left.
+void RemoveLeftovers(const fs::path& folder, const std::string& prefix) {
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::optional<pid_t> writer = WriterOf(entry->path().filename().string(), prefix);
+        if (writer && ::kill(*writer, 0) != 0 && errno == ESRCH) {
+            ::unlink(entry->path().c_str());
+        }
+    }
+}
+
 // A new file beside the target, closed and removed again unless it took the
 // target's place.
 class TemporaryFile {
 public:
-    TemporaryFile(const fs::path& folder, const fs::path& target, mode_t mode) {
-        std::minstd_rand random(static_cast<std::minstd_rand::result_type>(
-            std::chrono::steady_clock::now().time_since_epoch().count() ^ ::getpid()));
+    TemporaryFile(const fs::path& folder, const std::string& prefix, mode_t mode) {
+        const std::string stem = prefix + std::to_string(::getpid()) + ".";
         for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-            path_ = folder / (target.filename().string() + ".tmp" + std::to_string(random()));
+            path_ = folder / (stem + std::to_string(attempt));
             fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             creation_error_ = errno;
             if (fd_ >= 0 || creation_error_ != EEXIST) {
@@ -137,17 +215,46 @@ private:
     bool renamed_ = false;
 };
 
-// The only way left when the folder takes no new file; a failure part-way
-// leaves the file damaged, which the safe way exists to avoid.
-WriteResult OverwriteInPlace(const fs::path& target, std::string_view bytes) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) {
-        return WriteResult::Failure(Describe("cannot open for writing", target, errno));
+// Overwrites the open file so that it is never shorter than a complete table:
+// the space a longer text needs is reserved first, the whole text goes over
+// the start, reaches the disk, and only then is the old tail cut off. A full
+// disk leaves the old file; a kill part-way leaves the new text followed by
+// old lines, which reading ignores past the 36th.
+WriteResult OverwriteOpenFile(int fd, const fs::path& target, std::string_view bytes) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return Fail("cannot look up", target, errno);
     }
-    if (!WriteSyncClose(fd, bytes)) {
-        return WriteResult::Failure(Describe("cannot write", target, errno));
+    // The name may have been swapped since it was looked up.
+    if (const std::string_view kind = WhyNotARegularFile(FileType(info.st_mode)); !kind.empty()) {
+        return Fail("refusing to overwrite", target, std::string(kind));
+    }
+    const auto length = static_cast<off_t>(bytes.size());
+    if (info.st_size < length) {
+        if (const int error = ::posix_fallocate(fd, 0, length); error != 0) {
+            return Fail("cannot make room in", target, error);
+        }
+    }
+    if (!WriteAllAt(fd, bytes, 0) || ::fsync(fd) != 0 || ::ftruncate(fd, length) != 0 ||
+        ::fsync(fd) != 0) {
+        return Fail("cannot write", target, errno);
     }
     return {};
+}
+
+// The only way left when the folder takes no new file. The file is opened
+// without truncation and without blocking, so that nothing but a regular file
+// is ever changed.
+WriteResult OverwriteInPlace(const fs::path& target, std::string_view bytes) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return Fail("cannot open for writing", target, errno);
+    }
+    WriteResult result = OverwriteOpenFile(fd, target, bytes);
+    if (::close(fd) != 0 && result) {
+        result = Fail("cannot write", target, errno);
+    }
+    return result;
 }
 
 // Makes the rename itself durable. The new content is already in place, so a
@@ -160,38 +267,46 @@ void SyncFolder(const fs::path& folder) {
     }
 }
 
+// Root rewriting another user's file leaves it theirs. Best effort: where the
+// owner cannot be kept, the new file is the writer's, as any new file is.
+void KeepOwner(int fd, const struct stat& existing) {
+    [[maybe_unused]] const int ignored = ::fchown(fd, existing.st_uid, existing.st_gid);
+}
+
 WriteResult SaveFileOrFail(const fs::path& path, std::string_view bytes) {
-    int link_error = 0;
-    const std::optional<fs::path> target = FollowLinks(path, link_error);
+    WriteResult refusal;
+    const std::optional<Target> target = FollowLinks(path, refusal);
     if (!target) {
-        return WriteResult::Failure(Describe("cannot write", path, link_error));
+        return refusal;
     }
-    const fs::path folder = target->has_parent_path() ? target->parent_path() : fs::path(".");
+    const fs::path folder = FolderOf(target->path);
+    const std::string prefix = target->path.filename().string() + std::string(kTemporaryInfix);
+    RemoveLeftovers(folder, prefix);
 
-    struct stat existing {};
-    const bool exists = ::stat(target->c_str(), &existing) == 0;
-    const mode_t mode = exists ? existing.st_mode & kPermissionBits : kNewFileMode;
-
-    TemporaryFile temporary(folder, *target, mode);
+    const std::optional<struct stat>& existing = target->existing;
+    const mode_t mode = existing ? existing->st_mode & kPermissionBits : kNewFileMode;
+    TemporaryFile temporary(folder, prefix, mode);
     if (!temporary.created()) {
         const int error_number = temporary.creationError();
-        if (exists && (error_number == EACCES || error_number == EPERM)) {
-            return OverwriteInPlace(*target, bytes);
+        if (existing && (error_number == EACCES || error_number == EPERM)) {
+            return OverwriteInPlace(target->path, bytes);
         }
-        return WriteResult::Failure(
-            Describe("cannot create a temporary file beside", *target, error_number));
+        return Fail("cannot create a temporary file beside", target->path, error_number);
     }
-    // The file was created with the mode narrowed by the umask; an existing
-    // file's exact permissions are put back.
-    if (exists && ::fchmod(temporary.descriptor(), mode) != 0) {
-        return WriteResult::Failure(
-            Describe("cannot set the permissions of", temporary.path(), errno));
+    if (existing) {
+        // Owner first: a change of owner clears the set-id bits put back next.
+        KeepOwner(temporary.descriptor(), *existing);
+        // The file was created with the mode narrowed by the umask; an
+        // existing file's exact permissions are put back.
+        if (::fchmod(temporary.descriptor(), mode) != 0) {
+            return Fail("cannot set the permissions of", temporary.path(), errno);
+        }
     }
     if (!temporary.finish(bytes)) {
-        return WriteResult::Failure(Describe("cannot write", temporary.path(), errno));
+        return Fail("cannot write", temporary.path(), errno);
     }
-    if (!temporary.replace(*target)) {
-        return WriteResult::Failure(Describe("cannot replace", *target, errno));
+    if (!temporary.replace(target->path)) {
+        return Fail("cannot replace", target->path, errno);
     }
     SyncFolder(folder);
     return {};
@@ -200,8 +315,14 @@ WriteResult SaveFileOrFail(const fs::path& path, std::string_view bytes) {
 #else
 
 // Without POSIX calls the content cannot be forced to disk; the file is still
-// only replaced once the new content is written completely.
+// only replaced once the new content is written completely, and only a
+// regular file is replaced.
 WriteResult SaveFileOrFail(const fs::path& path, std::string_view bytes) {
+    std::error_code error;
+    if (const std::string_view kind = WhyNotARegularFile(fs::status(path, error).type());
+        !kind.empty()) {
+        return Fail("refusing to replace", path, std::string(kind));
+    }
     fs::path temporary = path;
     temporary += ".tmp";
     {
@@ -209,17 +330,15 @@ WriteResult SaveFileOrFail(const fs::path& path, std::string_view bytes) {
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return WriteResult::Failure("cannot write " + temporary.string());
+            fs::remove(temporary, error);
+            return Fail("cannot write", temporary, "the file could not be written");
         }
     }
-    std::error_code error;
     fs::rename(temporary, path, error);
     if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return WriteResult::Failure(Describe("cannot replace", path, error.value()));
+        const std::string reason = error.message();
+        fs::remove(temporary, error);
+        return Fail("cannot replace", path, reason);
     }
     return {};
 }
@@ -234,8 +353,14 @@ WriteResult SaveFile(const fs::path& path, std::string_view bytes) {
     try {
         return SaveFileOrFail(path, bytes);
     } catch (const std::bad_alloc&) {
-        return WriteResult::Failure("out of memory");  // short enough to need no allocation
+        return OutOfMemory();
     }
+}
+
+WriteResult OutOfMemory() {
+    WriteResult failed = WriteResult::Failure("out of memory");
+    failed.reason = "out of memory";  // short enough to need no allocation
+    return failed;
 }
 
 }  // namespace velmorad::values::detail

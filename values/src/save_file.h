@@ -11,9 +11,17 @@ namespace velmorad::values::detail {
 // either its old or its complete new content, even after a crash or a full
 // disk: the bytes go to a temporary file beside it, reach the disk, and only
 // then take its place. A symbolic link keeps pointing to its target, which
-// gets the new content; the file keeps its permissions. Where no file can be
-// created beside it (a directory without write permission), the file is
-// overwritten in place. Never throws.
+// gets the new content, unless another user planted it in a shared sticky
+// folder; only a regular file is ever replaced (a device, pipe, socket or
+// folder under the name is refused). The file keeps its permissions and, where
+// the writer may keep it, its owner. Where no file can be created beside it (a
+// folder without write permission), the file is overwritten in place, never
+// leaving it shorter than the new content. Temporary files of earlier saves
+// that were killed are removed. A failure names the file and gives its reason
+// apart. Never throws.
 [[nodiscard]] WriteResult SaveFile(const std::filesystem::path& path, std::string_view bytes);
+
+// The failure when memory runs out, made without allocating.
+[[nodiscard]] WriteResult OutOfMemory();
 
 }  // namespace velmorad::values::detail
