@@ -18,9 +18,10 @@ constexpr Element kLayout[] = {
     Button("Command2", {3930, 2640, 2175, 495}, "End Without Saving", kTextPoints),
 };
 
-// A long path has no blanks to wrap at: it may break after each slash.
+// The path without "./" steps; a long one has no blanks to wrap at, so it
+// may break after each slash.
 QString Breakable(const std::filesystem::path& file) {
-    QString text = QString::fromStdString(file.string());
+    QString text = QString::fromStdString(file.lexically_normal().string());
     text.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
     return text;
 }
