@@ -33,23 +33,25 @@ E2::E2() : ScreenWindow({"e2", "Brenwick", {1020, 1425, 7305, 3375}}) {
 }
 
 void E2::tell(NotSaved cause, const std::filesystem::path& file, const std::string& reason) {
+    const auto control = [this](const char* name) {
+        return client()->findChild<QWidget*>(QString::fromLatin1(name));
+    };
+    const auto setText = [&control](const char* name, const QString& text) {
+        qobject_cast<QLabel*>(control(name))->setText(text);
+    };
     const bool unreadable = cause == NotSaved::Unreadable;
-    client()->findChild<QLabel*>(QStringLiteral("Label1"))
-        ->setText(unreadable ? QStringLiteral("The entries were not saved: the file that holds the "
-                                              "stored entries could not be read at start. "
-                                              "Replace it with this run's entries?")
-                             : QStringLiteral("The entries were not saved: the file could not be "
-                                              "written. Free some space or mend the folder's "
-                                              "permissions, then try again."));
-    client()->findChild<QLabel*>(QStringLiteral("Label2"))
-        ->setText(QStringLiteral("File: ") + Breakable(file));
-    client()->findChild<QLabel*>(QStringLiteral("Label3"))
-        ->setText(QStringLiteral("Reason: ") + QString::fromStdString(reason));
-    auto* write = client()->findChild<QAbstractButton*>(QStringLiteral("Command1"));
-    auto* end = client()->findChild<QAbstractButton*>(QStringLiteral("Command2"));
-    write->setText(unreadable ? QStringLiteral("Replace It") : QStringLiteral("Try Again"));
+    setText("Label1", unreadable ? QStringLiteral("The entries were not saved: the file that holds "
+                                                  "the stored entries could not be read at start. "
+                                                  "Replace it with this run's entries?")
+                                 : QStringLiteral("The entries were not saved: the file could not "
+                                                  "be written. Free some space or mend the "
+                                                  "folder's permissions, then try again."));
+    setText("Label2", QStringLiteral("File: ") + Breakable(file));
+    setText("Label3", QStringLiteral("Reason: ") + QString::fromStdString(reason));
+    qobject_cast<QAbstractButton*>(control("Command1"))
+        ->setText(unreadable ? QStringLiteral("Replace It") : QStringLiteral("Try Again"));
     // Replacing cannot be undone: the focus rests on the choice that keeps the file.
-    (unreadable ? end : write)->setFocus();
+    control(unreadable ? "Command2" : "Command1")->setFocus();
 }
 
 }  // namespace velmorad::screens

@@ -220,7 +220,8 @@ void ScreenFlow::quitCalculator(CalculatorScreen& screen, ScreenId id) {
 // so it is only replaced once the user says so in e2.
 void ScreenFlow::closingStep() {
     if (read_.outcome == values::ReadResult::Outcome::Unreadable) {
-        std::cerr << "velmorad: the entries were not saved: " << read_.path.lexically_normal().string()
+        std::cerr << "velmorad: the entries were not saved: "
+                  << read_.path.lexically_normal().string()
                   << " could not be read at start: " << read_.reason << '\n';
         tellNotSaved(NotSaved::Unreadable, read_.path, read_.reason);
         return;

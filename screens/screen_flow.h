@@ -76,8 +76,7 @@ private:
     void quitCalculator(CalculatorScreen& screen, ScreenId id);
     void closingStep();
     void saveAndEnd();
-    void tellNotSaved(NotSaved cause, const std::filesystem::path& file,
-                      const std::string& reason);
+    void tellNotSaved(NotSaved cause, const std::filesystem::path& file, const std::string& reason);
 
     FlowPlatform platform_;
     values::ValueTable table_;

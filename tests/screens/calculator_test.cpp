@@ -138,7 +138,7 @@ void CalculatorTest::calculateShowsTheEstimate_data() {
                                      u"Text5=1"_s,  u"Text6=3"_s,  u"Text7=4.2"_s, u"Text8=8"_s}
         << u".21322"_s << u"-13.42"_s;
     QTest::newRow("microstrip, tolerance 1e9: wider than the field")
-        << u"micro"_s << QStringList{u"Text1=8"_s,  u"Text5=2"_s, u"Text6=2"_s,     u"Text7=4.5"_s,
+        << u"micro"_s << QStringList{u"Text1=8"_s,  u"Text5=2"_s, u"Text6=2"_s,   u"Text7=4.5"_s,
                                      u"Text8=12"_s, u"Option1"_s, u"Text9=1e9"_s, u"Text10=5"_s}
         << u"436934.39227"_s << u"112.81"_s;
 }

@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "appearance.h"
 #include "screen_flow.h"
@@ -101,6 +103,20 @@ private:
     int status_ = -1;
     int helpStarts_ = 0;
     int prints_ = 0;
+};
+
+// Standard error, collected while this lives.
+class CapturedErrors {
+public:
+    CapturedErrors() : previous_(std::cerr.rdbuf(lines_.rdbuf())) {}
+    ~CapturedErrors() { std::cerr.rdbuf(previous_); }
+    CapturedErrors(const CapturedErrors&) = delete;
+    CapturedErrors& operator=(const CapturedErrors&) = delete;
+    [[nodiscard]] QString text() const { return QString::fromStdString(lines_.str()); }
+
+private:
+    std::ostringstream lines_;
+    std::streambuf* previous_;
 };
 
 // Drops the offscreen platform's note that it cannot raise windows; call it

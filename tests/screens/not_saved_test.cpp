@@ -11,9 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <optional>
-#include <sstream>
 
 #include <grp.h>
 #include <pwd.h>
@@ -53,20 +51,6 @@ const QByteArray kWithNul = QByteArray("8\r\n\0\r\n", 6) + QByteArray("\r\n").re
 QString Reason(int errorNumber) {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
-
-// Standard error, collected for the test's lifetime.
-class CapturedErrors {
-public:
-    CapturedErrors() : previous_(std::cerr.rdbuf(lines_.rdbuf())) {}
-    ~CapturedErrors() { std::cerr.rdbuf(previous_); }
-    CapturedErrors(const CapturedErrors&) = delete;
-    CapturedErrors& operator=(const CapturedErrors&) = delete;
-    [[nodiscard]] QString text() const { return QString::fromStdString(lines_.str()); }
-
-private:
-    std::ostringstream lines_;
-    std::streambuf* previous_;
-};
 
 // A file-size limit of a few bytes: every write beyond it fails with EFBIG
 // (SIGXFSZ ignored, as a shell's ulimit leaves it for its child).
@@ -138,8 +122,8 @@ QString CheckNotice(const FlowHarness& run, const QString& errors, const QString
     if (run.control<QAbstractButton>(u"e2"_s, u"Command1"_s)->text() != firstButton) {
         return u"the first button is not "_s + firstButton;
     }
-    if (errors.count(u'\n') != 1 || !errors.startsWith(u"velmorad: the entries were not saved: "_s) ||
-        !errors.contains(file)) {
+    if (errors.count(u'\n') != 1 ||
+        !errors.startsWith(u"velmorad: the entries were not saved: "_s) || !errors.contains(file)) {
         return u"standard error holds: "_s + errors;
     }
     return {};
@@ -227,8 +211,7 @@ void NotSavedTest::failedSaveIsTold_data() {
         << kStored << u"missing folder"_s << Reason(ENOENT) << tryAgain << close << kEndedNotSaved
         << kStored;
     QTest::newRow("UTF-16 file, Replace It: written")
-        << kUtf16Stored << QString() << utf16 << replace << write << kEndedSaved
-        << kSavedFromEmpty;
+        << kUtf16Stored << QString() << utf16 << replace << write << kEndedSaved << kSavedFromEmpty;
     QTest::newRow("UTF-16 file, End Without Saving: kept byte for byte")
         << kUtf16Stored << QString() << utf16 << replace << end << kEndedNotSaved << kUtf16Stored;
     QTest::newRow("NUL bytes, frame close: kept byte for byte")
@@ -323,8 +306,8 @@ void NotSavedTest::requestToEndActsAsAFrameClose_data() {
     QTest::newRow("unreadable file: not replaced, no window, status 1")
         << kUtf16Stored << QStringList{kAgree} << false << kEndedNotSaved << 1 << kUtf16Stored;
     QTest::newRow("e2 on display: End Without Saving")
-        << kUtf16Stored << QStringList{kAgree, u"config.Command4"_s} << false << kEndedNotSaved
-        << 1 << kUtf16Stored;
+        << kUtf16Stored << QStringList{kAgree, u"config.Command4"_s} << false << kEndedNotSaved << 1
+        << kUtf16Stored;
 }
 
 void NotSavedTest::requestToEndActsAsAFrameClose() {
