@@ -8,14 +8,9 @@
 #   tests/e2e/signals.sh BINARY
 set -euo pipefail
 
-binary=${1:?usage: signals.sh BINARY}
-[ -x "$binary" ] || {
-    echo "signals: $binary is not a program" >&2
-    exit 2
-}
-binary=$(realpath "$binary")
 # shellcheck source=tests/driver/xvfb_driver.sh
 source "$(dirname "$0")/../driver/xvfb_driver.sh"
+binary=$(program_argument "${1:-}")
 
 session_begin signals
 value_file=$run_dir/velmorad.dat
