@@ -10,6 +10,9 @@ namespace velmorad::values::testing {
 
 inline constexpr int kCells = kConfigurations * kFields;
 
+// Names each case of a test table after its name field.
+inline constexpr auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
+
 // count empty lines of the value file: CR LF each.
 inline std::string LineEnds(int count) {
     std::string text;

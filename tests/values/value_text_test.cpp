@@ -15,6 +15,7 @@ using testing::SameBits;
 using Cell = ValueTable::Cell;
 
 constexpr Cell kEmpty = std::nullopt;
+using testing::kCaseName;
 using testing::kCells;
 using testing::LineEnds;
 
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"TwoSigns", "+-5", kEmpty}, LineCase{"LoneSign", "-", kEmpty},
         LineCase{"LonePoint", ".", kEmpty}, LineCase{"ExponentWithoutDigits", "1e", kEmpty},
         LineCase{"Quoted", "\"5\"", kEmpty}, LineCase{"NulAfterNumber", "1\0"s, kEmpty}),
-    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+    kCaseName);
 
 // --- Line ends and length ----------------------------------------------------
 
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{
             "ByteOrderMarkLaterIsNoNumber", "1\r\n" + kBom + "2\r\n", {1.0, kEmpty, kEmpty, 99.0}},
         LayoutCase{"TwoByteOrderMarks", kBom + kBom + "1\r\n", {kEmpty, kEmpty, kEmpty, 99.0}}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+    kCaseName);
 
 TEST(ReadValueTextTest, ReadsOnlyTheFirst36Lines) {
     std::string text;

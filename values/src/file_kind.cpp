@@ -34,28 +34,24 @@ std::string ErrorText(int error_number) {
 #ifdef VELMORAD_POSIX_FILES
 std::filesystem::file_type FileType(mode_t mode) {
     using std::filesystem::file_type;
-    if (S_ISREG(mode)) {
-        return file_type::regular;
+    switch (mode & S_IFMT) {
+        case S_IFREG:
+            return file_type::regular;
+        case S_IFDIR:
+            return file_type::directory;
+        case S_IFLNK:
+            return file_type::symlink;
+        case S_IFBLK:
+            return file_type::block;
+        case S_IFCHR:
+            return file_type::character;
+        case S_IFIFO:
+            return file_type::fifo;
+        case S_IFSOCK:
+            return file_type::socket;
+        default:
+            return file_type::unknown;
     }
-    if (S_ISDIR(mode)) {
-        return file_type::directory;
-    }
-    if (S_ISLNK(mode)) {
-        return file_type::symlink;
-    }
-    if (S_ISBLK(mode)) {
-        return file_type::block;
-    }
-    if (S_ISCHR(mode)) {
-        return file_type::character;
-    }
-    if (S_ISFIFO(mode)) {
-        return file_type::fifo;
-    }
-    if (S_ISSOCK(mode)) {
-        return file_type::socket;
-    }
-    return file_type::unknown;
 }
 #endif
 

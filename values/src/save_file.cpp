@@ -217,9 +217,13 @@ private:
 
 // Overwrites the open file so that it is never shorter than a complete table:
 // the space a longer text needs is reserved first, the whole text goes over
-// the start, reaches the disk, and only then is the old tail cut off. A full
-// disk leaves the old file; a kill part-way leaves the new text followed by
-// old lines, which reading ignores past the 36th.
+// the start in one write, reaches the disk, and only then is the old tail cut
+// off. A full disk or a size limit fails the reservation and leaves the old
+// file; a kill before the cut leaves the new table followed by old lines,
+// which reading ignores past the 36th. (A kill inside the write itself can
+// leave the new text's start over the old file, and one right after the
+// reservation the old text followed by NUL bytes, which the next start
+// reports as unreadable rather than reading.)
 WriteResult OverwriteOpenFile(int fd, const fs::path& target, std::string_view bytes) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
@@ -246,7 +250,8 @@ WriteResult OverwriteOpenFile(int fd, const fs::path& target, std::string_view b
 // without truncation and without blocking, so that nothing but a regular file
 // is ever changed.
 WriteResult OverwriteInPlace(const fs::path& target, std::string_view bytes) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd =
+        ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return Fail("cannot open for writing", target, errno);
     }
@@ -284,7 +289,9 @@ WriteResult SaveFileOrFail(const fs::path& path, std::string_view bytes) {
     RemoveLeftovers(folder, prefix);
 
     const std::optional<struct stat>& existing = target->existing;
-    const mode_t mode = existing ? existing->st_mode & kPermissionBits : kNewFileMode;
+    // The owner may always read back what was saved: keeping a mode that
+    // denies it (0000) would leave the file as unreadable as it was.
+    const mode_t mode = existing ? (existing->st_mode & kPermissionBits) | S_IRUSR : kNewFileMode;
     TemporaryFile temporary(folder, prefix, mode);
     if (!temporary.created()) {
         const int error_number = temporary.creationError();

@@ -1,0 +1,183 @@
+#pragma once
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "fixtures.h"
+#include "velmorad/values/value_file.h"
+
+namespace velmorad::values::testing {
+
+namespace fs = std::filesystem;
+
+inline constexpr uid_t kNobody = 65534;
+
+inline void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline fs::perms Permissions(const fs::path& path) {
+    return fs::status(path).permissions();
+}
+
+// The names in a folder: a leftover temporary file shows up here.
+inline std::set<std::string> Entries(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Drops root for the unprivileged user; false where that fails.
+inline bool BecomeNobody() {
+    return ::geteuid() != 0 ||
+           (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
+}
+
+// Runs body in a forked child, for what must not touch this process: another
+// user id, a private mount, a signal that ends it. The child's answer comes
+// back: empty when all went as expected, else what went wrong, or "skip: "
+// and why the case cannot run here.
+inline std::string InChild(const std::function<std::string()>& body) {
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        return "no fork";
+    }
+    if (child == 0) {
+        ::close(pipe_ends[0]);
+        const std::string answer = body();
+        const bool sent = ::write(pipe_ends[1], answer.data(), answer.size()) ==
+                          static_cast<ssize_t>(answer.size());
+        std::_Exit(sent ? 0 : 1);
+    }
+    ::close(pipe_ends[1]);
+    std::string answer;
+    char buffer[256];
+    for (ssize_t got = 0; (got = ::read(pipe_ends[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno != EINTR) {
+            break;
+        }
+        answer.append(buffer, static_cast<std::size_t>(got > 0 ? got : 0));
+    }
+    ::close(pipe_ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return "the child ended abnormally (status " + std::to_string(status) + ") " + answer;
+    }
+    return answer;
+}
+
+// Reports the child's answer as a failure or a skip.
+#define VELMORAD_EXPECT_CHILD(answer)                                   \
+    do {                                                                \
+        const std::string child_answer = (answer);                      \
+        if (child_answer.starts_with("skip: ")) {                       \
+            GTEST_SKIP() << child_answer.substr(6);                     \
+        }                                                               \
+        EXPECT_EQ(child_answer, "") << "as the child process found it"; \
+    } while (false)
+
+// In a child: a private mount namespace with a fresh tmpfs at folder, so that
+// a full disk is real yet touches nothing else. Empty on success, else a skip.
+inline std::string MountTmpfs(const fs::path& folder, const std::string& options) {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("velmorad-test", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+        return std::string("skip: no private tmpfs may be mounted here: ") + std::strerror(errno);
+    }
+    return {};
+}
+
+// Fills the file system holding folder up to its last byte.
+inline void FillUp(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    ::close(fd);
+}
+
+// Lowers the file-size limit so that a real write fails with EFBIG, and ignores
+// the SIGXFSZ that would otherwise end the process; both are restored.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previous_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previous_handler_)(int) = nullptr;
+};
+
+// A private folder for each test, one that another user may enter.
+class ValueFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "velmorad-values-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        fs::permissions(dir_, fs::perms(0755));
+    }
+    void TearDown() override {
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir_);
+    }
+
+    [[nodiscard]] fs::path file() const { return dir_ / kValueFileName; }
+
+    // A table whose text is longer than any limit below and that differs from
+    // every file written before the test's write.
+    static ValueTable SomeTable() {
+        ValueTable table;
+        for (int field = 1; field <= kFields; ++field) {
+            table.setCell(2, field, field * 1.5);
+        }
+        return table;
+    }
+
+    fs::path dir_;
+};
+
+}  // namespace velmorad::values::testing
