@@ -52,7 +52,8 @@ QByteArray StartFile(const QString& screen) {
 // Every screen that is ever displayed.
 void AddScreenRows() {
     QTest::addColumn<QString>("screen");
-    for (const QString& name : kScreenNames.mid(0, 6) << u"e2"_s) {
+    const QStringList displayed = kScreenNames.mid(0, 6) << u"e2"_s;
+    for (const QString& name : displayed) {
         QTest::newRow(qPrintable(name)) << name;
     }
 }
