@@ -36,7 +36,7 @@ const QByteArray kSavedOverStored =
 // Over a file that could not be read, the run started from empty fields.
 const QByteArray kSavedFromEmpty = ValueFile(u"7,0,0,0,0,0,0,0,0,0,0,0"_s, kEmptyRow, kEmptyRow);
 
-// What Notepad writes as "Unicode": a byte-order mark, then UTF-16LE.
+// Text saved as "Unicode" by a Windows editor: a byte-order mark, then UTF-16LE.
 QByteArray Utf16(const QByteArray& text) {
     QByteArray bytes = "\xFF\xFE";
     for (const char c : text) {
