@@ -2,8 +2,8 @@
 # Installs what is missing, builds everything and runs every test:
 #   1. the warnings-as-errors build with all tests through CTest (GUI tests
 #      on Qt's offscreen platform, end-to-end runs under a private Xvfb);
-#   2. the unit tests again, built with clang under address and
-#      undefined-behaviour sanitizers;
+#   2. the unit tests and the offscreen GUI tests again, built with clang
+#      under address and undefined-behaviour sanitizers;
 #   3. every fuzz target for a bounded time.
 # Formatting is checked first, against the repository's .clang-format.
 set -euo pipefail
@@ -22,12 +22,15 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORAD_W
 cmake --build build/test --parallel "$jobs"
 ctest --test-dir build/test --output-on-failure --parallel "$jobs" --timeout 300
 
-echo "== unit tests under address and undefined-behaviour sanitizers, fuzz targets"
+echo "== unit and GUI tests under address and undefined-behaviour sanitizers, fuzz targets"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_COMPILER=clang++ -DVELMORAD_GUI=OFF -DVELMORAD_WERROR=ON \
+    -DCMAKE_CXX_COMPILER=clang++ -DVELMORAD_GUI=ON -DVELMORAD_WERROR=ON \
     -DVELMORAD_SANITIZE=ON -DVELMORAD_FUZZ=ON
 cmake --build build/sanitize --parallel "$jobs"
-ctest --test-dir build/sanitize --output-on-failure --parallel "$jobs" --timeout 300
+# The runs of the real program, the print server and the install tree add
+# nothing a sanitizer would find that the offscreen GUI tests do not.
+ctest --test-dir build/sanitize --output-on-failure --parallel "$jobs" --timeout 300 \
+    --exclude-regex '^(e2e|print|help|install)_'
 
 pids=()
 for fuzzer in build/sanitize/fuzzers/*; do

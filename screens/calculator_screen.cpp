@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -197,8 +198,14 @@ void CalculatorScreen::Command4_Click() {
     const calc::EstimateOutcome outcome =
         calc::EstimateCrosstalk(configuration_, entries, yes_->isChecked());
     if (const auto* estimate = std::get_if<calc::CrosstalkEstimate>(&outcome)) {
-        text(11)->setText(QString::fromStdString(estimate->coefficientText));
-        text(12)->setText(QString::fromStdString(estimate->decibelText));
+        // A result longer than its field shows its leading digits, never a
+        // tail that would read as a plausible wrong number.
+        const auto show = [this](int field, const std::string& result) {
+            text(field)->setText(QString::fromStdString(result));
+            text(field)->setCursorPosition(0);
+        };
+        show(11, estimate->coefficientText);
+        show(12, estimate->decibelText);
     } else {
         Q_EMIT dataMissing();
     }

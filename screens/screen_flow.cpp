@@ -12,6 +12,7 @@
 #include "CROSS_4.h"
 #include "CROSS_5.h"
 #include "CROSS_6.h"
+#include "CROSS_7.h"
 #include "calculator_screen.h"
 #include "help_viewer.h"
 #include "screen_printer.h"
@@ -39,7 +40,7 @@ FlowPlatform SystemPlatform() {
         .startHelpViewer = StartHelpViewer,
         // Not QCoreApplication::quit(), which would close every window and
         // so run their frame-close actions on the way out.
-        .endProgram = [] { QCoreApplication::exit(0); },
+        .endProgram = [](int status) { QCoreApplication::exit(status); },
     };
 }
 
@@ -60,8 +61,9 @@ void ScreenFlow::show(ScreenId id) {
     if (!window) {
         window = &create(id);
     }
-    // The closing screen's load ends the run before anything is displayed.
-    if (!ended_) {
+    // The closing screen's load ends the run, or tells in e2 why it cannot,
+    // before anything of it is displayed.
+    if (!ended_ && id != ScreenId::CEnd) {
         window->display();
     }
 }
@@ -72,14 +74,29 @@ void ScreenFlow::hide(ScreenId id) {
     }
 }
 
-void ScreenFlow::endProgram() {
+void ScreenFlow::endProgram(int status) {
     ended_ = true;
     for (const auto& window : screens_) {
         if (window) {
             window->hide();
         }
     }
-    platform_.endProgram();
+    platform_.endProgram(status);
+}
+
+void ScreenFlow::endOnRequest() {
+    if (ended_) {
+        return;  // a second request while the run ends changes nothing
+    }
+    unattended_ = true;
+    // e1 is never the visible screen: it only ever stands beside one.
+    for (const ScreenId id : {ScreenId::COpen, ScreenId::Config, ScreenId::Micro, ScreenId::Embed,
+                              ScreenId::Strip, ScreenId::E2}) {
+        if (ScreenWindow* window = screen(id); window && window->isVisible()) {
+            Q_EMIT window->frameClosed();
+            return;
+        }
+    }
 }
 
 // A screen comes into being with its controls in their initial state, its
@@ -90,7 +107,7 @@ ScreenWindow& ScreenFlow::create(ScreenId id) {
         case ScreenId::COpen:
             slot = std::make_unique<COpen>();
             bindOpening(*slot);
-            values::ReadValueFile(table_, platform_.valueDirectory);
+            read_ = values::ReadValueFile(table_, platform_.valueDirectory);
             break;
         case ScreenId::Config:
             slot = std::make_unique<Config>();
@@ -114,7 +131,11 @@ ScreenWindow& ScreenFlow::create(ScreenId id) {
             break;
         case ScreenId::CEnd:
             slot = std::make_unique<CEnd>();
-            saveAndEnd();
+            closingStep();
+            break;
+        case ScreenId::E2:
+            slot = std::make_unique<E2>();
+            bindNotSaved(*slot);
             break;
     }
     return *slot;
@@ -127,8 +148,8 @@ void ScreenFlow::bindOpening(ScreenWindow& screen) {
         hide(ScreenId::COpen);
         show(ScreenId::Config);
     });
-    OnClick(screen, "Command2", this, [this] { endProgram(); });
-    connect(&screen, &ScreenWindow::frameClosed, this, [this] { endProgram(); });
+    OnClick(screen, "Command2", this, [this] { endProgram(kEndedSaved); });
+    connect(&screen, &ScreenWindow::frameClosed, this, [this] { endProgram(kEndedSaved); });
 }
 
 // config: a calculator screen per button, "Quit" without storing anything;
@@ -175,6 +196,14 @@ void ScreenFlow::bindNotice(ScreenWindow& screen) {
     connect(&screen, &ScreenWindow::frameClosed, this, [this] { hide(ScreenId::E1); });
 }
 
+// e2: "Try Again" or "Replace It" writes the file; "End Without Saving", or
+// closing the window, ends with the entries lost and the file as it was.
+void ScreenFlow::bindNotSaved(ScreenWindow& screen) {
+    OnClick(screen, "Command1", this, [this] { saveAndEnd(); });
+    OnClick(screen, "Command2", this, [this] { endProgram(kEndedNotSaved); });
+    connect(&screen, &ScreenWindow::frameClosed, this, [this] { endProgram(kEndedNotSaved); });
+}
+
 void ScreenFlow::bindHelp(ScreenWindow& screen) {
     connect(screen.helpAction(), &QAction::triggered, this,
             [this] { platform_.startHelpViewer(); });
@@ -187,13 +216,40 @@ void ScreenFlow::quitCalculator(CalculatorScreen& screen, ScreenId id) {
 }
 
 // c_end's load: the whole table goes to the value file, then the run ends. A
-// failed save still ends the run; the previous file is left intact.
-void ScreenFlow::saveAndEnd() {
-    if (const values::WriteResult saved = values::WriteValueFile(table_, platform_.valueDirectory);
-        !saved) {
-        std::cerr << "velmorad: the entries were not saved: " << saved.message << '\n';
+// file that could not be read at start may hold entries this run never saw,
+// so it is only replaced once the user says so in e2.
+void ScreenFlow::closingStep() {
+    if (read_.outcome == values::ReadResult::Outcome::Unreadable) {
+        std::cerr << "velmorad: the entries were not saved: "
+                  << read_.path.lexically_normal().string()
+                  << " could not be read at start: " << read_.reason << '\n';
+        tellNotSaved(NotSaved::Unreadable, read_.path, read_.reason);
+        return;
     }
-    endProgram();
+    saveAndEnd();
+}
+
+// A failed save leaves the previous file intact; e2 lets the user mend the
+// cause and try again.
+void ScreenFlow::saveAndEnd() {
+    const values::WriteResult saved = values::WriteValueFile(table_, platform_.valueDirectory);
+    if (saved) {
+        endProgram(kEndedSaved);
+        return;
+    }
+    std::cerr << "velmorad: the entries were not saved: " << saved.message << '\n';
+    tellNotSaved(NotSaved::WriteFailed, saved.path, saved.reason);
+}
+
+void ScreenFlow::tellNotSaved(NotSaved cause, const std::filesystem::path& file,
+                              const std::string& reason) {
+    if (unattended_) {
+        endProgram(kEndedNotSaved);
+        return;
+    }
+    ScreenWindow* notice = screen(ScreenId::E2);
+    static_cast<E2&>(notice ? *notice : create(ScreenId::E2)).tell(cause, file, reason);
+    show(ScreenId::E2);
 }
 
 }  // namespace velmorad::screens

@@ -11,7 +11,7 @@
 #   $work      a fresh directory, removed at exit (VELMORAD_KEEP_TEST_DIR=1 keeps it)
 #   $run_dir   the program's working directory (its value file lands here)
 # and these, each described where it is defined:
-#   start_program BINARY, expect_exit STATUS, hide_from_program DIR...
+#   program_argument PATH, start_program BINARY, expect_exit STATUS, hide_from_program DIR...
 #   wait_for_screen NAME, gone ID, click CONTROL, enter CONTROL TEXT,
 #   expect_field CONTROL TEXT, open_chooser, open_microstrip, enter_example
 #   record_help_viewer, click_help, expect_help_launches N DOCUMENT, check_help BINARY DOCUMENT
@@ -108,6 +108,16 @@ wait_until() {
 
 # Every X client call is bounded: a server that stops answering fails the run.
 xdo() { timeout 5 xdotool "$@"; }
+
+# program_argument PATH: the script's program, as an absolute path; without
+# one the script ends with a usage error.
+program_argument() {
+    if [ ! -x "$1" ]; then
+        echo "usage: $(basename "$0") BINARY (\"$1\" is not a program)" >&2
+        exit 2
+    fi
+    realpath "$1"
+}
 
 # session_begin NAME: the work directory, a home of its own (so that no
 # user's settings, print options or desktop files take part), the cleanup at

@@ -137,6 +137,10 @@ void CalculatorTest::calculateShowsTheEstimate_data() {
         << u"strip"_s << QStringList{u"Text1=10"_s, u"Text2=20"_s, u"Text3=20"_s,  u"Text4=10"_s,
                                      u"Text5=1"_s,  u"Text6=3"_s,  u"Text7=4.2"_s, u"Text8=8"_s}
         << u".21322"_s << u"-13.42"_s;
+    QTest::newRow("microstrip, tolerance 1e9: wider than the field")
+        << u"micro"_s << QStringList{u"Text1=8"_s,  u"Text5=2"_s, u"Text6=2"_s,   u"Text7=4.5"_s,
+                                     u"Text8=12"_s, u"Option1"_s, u"Text9=1e9"_s, u"Text10=5"_s}
+        << u"436934.39227"_s << u"112.81"_s;
 }
 
 void CalculatorTest::calculateShowsTheEstimate() {
@@ -155,6 +159,10 @@ void CalculatorTest::calculateShowsTheEstimate() {
 
     QCOMPARE(Text(run, screen, u"Text11"_s), coefficient);
     QCOMPARE(Text(run, screen, u"Text12"_s), decibels);
+    // Each result shows its beginning, however long it is.
+    for (const QString& output : {u"Text11"_s, u"Text12"_s}) {
+        QCOMPARE(run.control<QLineEdit>(screen, output)->cursorPosition(), 0);
+    }
     QVERIFY(!run.window(u"e1"_s));
     QVERIFY(run.flow().valueTable() == before);
 }

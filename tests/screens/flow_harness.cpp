@@ -99,7 +99,11 @@ ScreenFlow& FlowHarness::startRun() {
                 ++helpStarts_;
                 startHelpViewer();
             },
-        .endProgram = [this] { ++ends_; },
+        .endProgram =
+            [this](int status) {
+                ++ends_;
+                status_ = status;
+            },
         .valueDirectory = directory().toStdString(),
     });
     flow_->start();
@@ -200,12 +204,15 @@ QString FlowHarness::checkInvariants() const {
         const ScreenWindow* shown = window(name);
         visible += shown && shown->isVisible() ? 1 : 0;
     }
+    const auto shown = [this](const QString& name) {
+        const ScreenWindow* notice = window(name);
+        return notice && notice->isVisible();
+    };
     if (flow_->ended()) {
-        const ScreenWindow* notice = window(u"e1"_s);
-        if (visible != 0 || (notice && notice->isVisible())) {
+        if (visible != 0 || shown(u"e1"_s) || shown(u"e2"_s)) {
             return u"a window is left on the display after the end"_s;
         }
-    } else if (visible != 1) {
+    } else if (visible != (shown(u"e2"_s) ? 0 : 1)) {
         return QString::number(visible) + u" main screens are visible"_s;
     }
     if (displayed_.contains(u"c_end"_s)) {

@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "appearance.h"
 #include "screen_flow.h"
@@ -29,7 +31,7 @@ inline const QString kEmptyRow = QString(11, QLatin1Char(','));
 inline const QStringList kScreenNames = {QStringLiteral("c_open"), QStringLiteral("config"),
                                          QStringLiteral("micro"),  QStringLiteral("embed"),
                                          QStringLiteral("strip"),  QStringLiteral("e1"),
-                                         QStringLiteral("c_end")};
+                                         QStringLiteral("c_end"),  QStringLiteral("e2")};
 // The screens of which exactly one is visible during a run.
 inline const QStringList kMainScreens = kScreenNames.mid(0, 5);
 
@@ -62,8 +64,9 @@ public:
     [[nodiscard]] ScreenFlow& flow() const { return *flow_; }
 
     // Plays the events one by one; after each, exactly one main screen is
-    // visible (none once the program has ended), the closing screen has never
-    // been displayed and the opening screen not again. Returns what went
+    // visible (none while e2 tells of a failed save, none once the program
+    // has ended), the closing screen has never been displayed and the
+    // opening screen not again. Returns what went
     // wrong, or an empty text.
     [[nodiscard]] QString play(const QStringList& events);
 
@@ -78,6 +81,8 @@ public:
     [[nodiscard]] QString visibleMainScreen() const;
 
     [[nodiscard]] int ends() const { return ends_; }
+    // The exit status of the last end.
+    [[nodiscard]] int status() const { return status_; }
     [[nodiscard]] int helpStarts() const { return helpStarts_; }
     [[nodiscard]] int prints() const { return prints_; }
     [[nodiscard]] QString directory() const { return directory_.path(); }
@@ -95,8 +100,23 @@ private:
     std::unique_ptr<ScreenFlow> flow_;
     QStringList displayed_;  // screens in the order they were displayed, this run
     int ends_ = 0;
+    int status_ = -1;
     int helpStarts_ = 0;
     int prints_ = 0;
+};
+
+// Standard error, collected while this lives.
+class CapturedErrors {
+public:
+    CapturedErrors() : previous_(std::cerr.rdbuf(lines_.rdbuf())) {}
+    ~CapturedErrors() { std::cerr.rdbuf(previous_); }
+    CapturedErrors(const CapturedErrors&) = delete;
+    CapturedErrors& operator=(const CapturedErrors&) = delete;
+    [[nodiscard]] QString text() const { return QString::fromStdString(lines_.str()); }
+
+private:
+    std::ostringstream lines_;
+    std::streambuf* previous_;
 };
 
 // Drops the offscreen platform's note that it cannot raise windows; call it

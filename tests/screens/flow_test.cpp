@@ -6,11 +6,6 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
-#include <csignal>
-#include <iostream>
-#include <sstream>
-
-#include <sys/resource.h>
 
 #include "flow_harness.h"
 
@@ -71,7 +66,6 @@ private Q_SLOTS:
     void storedNumbersComeBackUnchanged();
     void secondRunShowsWhatTheFirstQuitWith_data();
     void secondRunShowsWhatTheFirstQuitWith();
-    void failedSaveStillEndsAndKeepsTheFile();
 };
 
 void FlowTest::scripts_data() {
@@ -248,6 +242,9 @@ void FlowTest::scripts() {
     QVERIFY2(checked.isEmpty(), qPrintable(checked));
     QCOMPARE(run.flow().ended(), ended);
     QCOMPARE(run.ends(), ended ? 1 : 0);
+    if (ended) {
+        QCOMPARE(run.status(), kEndedSaved);  // saved, or nothing to save
+    }
     QCOMPARE(run.valueFile(), valueFileAfter);
     // Only the two Help titles start the viewer, only Print Form prints.
     QCOMPARE(run.helpStarts(), CountEvents(events, QRegularExpression(u"\\.[Hh]elp$"_s)));
@@ -333,37 +330,6 @@ void FlowTest::secondRunShowsWhatTheFirstQuitWith() {
     played = run.play({u"micro.Command2"_s});
     QVERIFY2(played.isEmpty(), qPrintable(played));
     QCOMPARE(run.valueFile(), afterFirst);
-}
-
-// A save that fails at the end (here: a file-size limit, a real EFBIG)
-// still ends the run, says so once on standard error, and leaves the previous
-// file as it was.
-void FlowTest::failedSaveStillEndsAndKeepsTheFile() {
-    FlowHarness run(kHandEdited);
-    run.startRun();
-    QString played = run.play({kAgree, kToMicro, u"micro.Text1=7"_s});
-    QVERIFY2(played.isEmpty(), qPrintable(played));
-
-    std::ostringstream errors;
-    std::streambuf* const standardError = std::cerr.rdbuf(errors.rdbuf());
-    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previousLimit{};
-    getrlimit(RLIMIT_FSIZE, &previousLimit);
-    rlimit limit = previousLimit;
-    limit.rlim_cur = 10;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    played = run.play({u"micro.Command2"_s});
-    setrlimit(RLIMIT_FSIZE, &previousLimit);
-    std::signal(SIGXFSZ, previousSignal);
-    std::cerr.rdbuf(standardError);
-
-    QVERIFY2(played.isEmpty(), qPrintable(played));
-    QCOMPARE(run.ends(), 1);
-    QCOMPARE(run.valueFile(), kHandEdited);
-    const QString lines = QString::fromStdString(errors.str());
-    QCOMPARE(lines.count(u'\n'), 1);
-    QVERIFY2(lines.startsWith(u"velmorad: the entries were not saved: "_s), qPrintable(lines));
-    QVERIFY2(lines.contains(run.directory()), qPrintable(lines));
 }
 
 }  // namespace velmorad::screens::testing

@@ -35,13 +35,25 @@ ScreenWindow* Reach(FlowHarness& run, const QString& screen) {
     if (screen == u"e1"_s) {
         events << ChooserButton(u"micro"_s) << u"micro.Command4"_s;
     }
+    if (screen == u"e2"_s) {
+        events << u"config.Command4"_s;  // over the file of StartFile()
+    }
+    const CapturedErrors notSaved;  // e2's line on standard error
     const QString played = run.play(events);
     return played.isEmpty() ? run.window(screen) : nullptr;
 }
 
+// The value file a run starts from to reach the screen: e2 is only reached
+// through a file that cannot be read, here one with NUL bytes.
+QByteArray StartFile(const QString& screen) {
+    return screen == u"e2"_s ? QByteArray("\0\r\n", 3) : kNoFile;
+}
+
+// Every screen that is ever displayed.
 void AddScreenRows() {
     QTest::addColumn<QString>("screen");
-    for (const QString& name : kScreenNames.mid(0, 6)) {
+    const QStringList displayed = kScreenNames.mid(0, 6) << u"e2"_s;
+    for (const QString& name : displayed) {
         QTest::newRow(qPrintable(name)) << name;
     }
 }
@@ -144,7 +156,7 @@ private Q_SLOTS:
 
 void LayoutTest::captionsFitTheirBoxes() {
     QFETCH(QString, screen);
-    FlowHarness run;
+    FlowHarness run(StartFile(screen));
     const ScreenWindow* window = Reach(run, screen);
     QVERIFY(window);
 
@@ -186,13 +198,14 @@ void LayoutTest::windowsHoldTheirClientAreas_data() {
     QTest::newRow("embed, left of the display") << u"embed"_s << QSize(600, 438) << QPoint(-2, 47);
     QTest::newRow("strip, left of the display") << u"strip"_s << QSize(600, 438) << QPoint(-1, 47);
     QTest::newRow("e1") << u"e1"_s << QSize(487, 218) << QPoint(68, 95);
+    QTest::newRow("e2") << u"e2"_s << QSize(487, 225) << QPoint(68, 95);
 }
 
 void LayoutTest::windowsHoldTheirClientAreas() {
     QFETCH(QString, screen);
     QFETCH(QSize, clientSize);
     QFETCH(QPoint, clientOnDisplay);
-    FlowHarness run;
+    FlowHarness run(StartFile(screen));
     const ScreenWindow* window = Reach(run, screen);
     QVERIFY(window);
     const QWidget* client = window->client();
@@ -215,7 +228,7 @@ void LayoutTest::windowsHoldTheirClientAreas() {
 
 void LayoutTest::controlsFollowTheConventions() {
     QFETCH(QString, screen);
-    FlowHarness run;
+    FlowHarness run(StartFile(screen));
     const ScreenWindow* window = Reach(run, screen);
     QVERIFY(window);
 
@@ -268,6 +281,8 @@ void LayoutTest::tabWalksTheShownControls_data() {
                                     << QStringList{u"Text1"_s, u"Text2"_s, u"Text3"_s, u"Text4"_s} +
                                            entries + tolerances + tail;
     QTest::newRow("e1: OK alone") << u"e1"_s << kNoFile << QStringList{u"Command1"_s};
+    QTest::newRow("e2 over an unreadable file: End Without Saving first")
+        << u"e2"_s << StartFile(u"e2"_s) << QStringList{u"Command2"_s, u"Command1"_s};
 }
 
 // Tab from where the screen puts the focus round to it again.
