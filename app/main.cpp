@@ -4,6 +4,7 @@
 #include "screen_flow.h"
 
 int main(int argc, char* argv[]) {
+    velmorad::screens::PrepareApplication();
     QApplication app(argc, argv);
     velmorad::screens::ApplyAppearance(app);
     velmorad::screens::ScreenFlow flow(velmorad::screens::SystemPlatform());

@@ -109,6 +109,7 @@ void FailOnWarnings();
 // the test object's functions.
 template <typename Test>
 int RunGuiTest(int argc, char* argv[]) {
+    PrepareApplication();
     QApplication app(argc, argv);
     ApplyAppearance(app);
     Test test;
