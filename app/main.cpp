@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "accessibility.h"
 #include "appearance.h"
 #include "screen_flow.h"
 
@@ -7,6 +8,7 @@ int main(int argc, char* argv[]) {
     velmorad::screens::PrepareApplication();
     QApplication app(argc, argv);
     velmorad::screens::ApplyAppearance(app);
+    velmorad::screens::InstallAccessibleRoles();
     velmorad::screens::ScreenFlow flow(velmorad::screens::SystemPlatform());
     flow.start();
     return QApplication::exec();

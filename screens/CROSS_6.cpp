@@ -1,5 +1,6 @@
 #include "CROSS_6.h"
 
+#include "accessibility.h"
 #include "elements.h"
 
 namespace velmorad::screens {
@@ -15,6 +16,13 @@ constexpr Element kLayout[] = {
 
 E1::E1() : ScreenWindow({"e1", "", {1020, 1425, 7305, 3270}}) {
     BuildElements(client(), kLayout);
+    // The title stays empty; this is what a screen reader says instead.
+    setAccessibleName(QStringLiteral("Please Enter All Data"));
+}
+
+void E1::showEvent(QShowEvent* event) {
+    ScreenWindow::showEvent(event);
+    AnnounceAlert(*this);
 }
 
 }  // namespace velmorad::screens

@@ -3,10 +3,16 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include "artwork.h"
+
 namespace velmorad::screens {
 
 PictureBox::PictureBox(const QString& resource, QSize drawnSize, QWidget* parent)
-    : QWidget(parent), resource_(resource), drawnSize_(drawnSize) {}
+    : QWidget(parent), resource_(resource), drawnSize_(drawnSize) {
+    const artwork::Words& words = artwork::WordsFor(resource.toStdString());
+    setAccessibleName(QString::fromUtf8(words.name));
+    setAccessibleDescription(QString::fromUtf8(words.description));
+}
 
 PictureBox::~PictureBox() = default;
 

@@ -49,6 +49,7 @@ public:
 
 private:
     void show(ScreenId id);
+    void showNotice(ScreenWindow& over);
     void hide(ScreenId id);
     void endProgram();
     ScreenWindow& create(ScreenId id);

@@ -31,6 +31,11 @@ public:
     // Makes the screen visible, in front and active; brings a visible one forward.
     void display();
 
+    // Ties this window to the owner's, as a dialog is to its main window: the
+    // window system keeps it above the owner and places it over it. The two
+    // stay separate screens, neither the other's widget parent.
+    void keepAbove(ScreenWindow& owner);
+
 Q_SIGNALS:
     // The user closed the window through its frame or system menu.
     void frameClosed();
