@@ -63,7 +63,8 @@ protected:
             case QEvent::ThemeChange:
                 if (!queued_ && !pinned(watched)) {
                     queued_ = true;
-                    QMetaObject::invokeMethod(this, &AppearancePin::pin, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this, [this] { pin(); }, Qt::QueuedConnection);
                 }
                 break;
             default:
@@ -86,9 +87,20 @@ private:
             QApplication::setStyle(style_);
         }
         qApp->setStyleSheet(QString());
-        // Without a class name these also drop every class-specific entry.
+        // The application's font drops every class-specific font; its
+        // palette drops the class-specific palettes only when it changes.
+        QApplication::setPalette(QPalette(Qt::gray));
         QApplication::setPalette(palette_);
         QApplication::setFont(font_);
+        // Qt tells the windows later, and a window whose own font or palette
+        // did not change tells none of its controls: each is told now.
+        for (QWidget* widget : QApplication::allWidgets()) {
+            for (const QEvent::Type type :
+                 {QEvent::ApplicationFontChange, QEvent::ApplicationPaletteChange}) {
+                QEvent change(type);
+                QCoreApplication::sendEvent(widget, &change);
+            }
+        }
     }
 
     QPointer<QStyle> style_;
