@@ -4,6 +4,7 @@
 #include <QSvgRenderer>
 
 #include "artwork.h"
+#include "twips.h"
 
 namespace velmorad::screens {
 
@@ -17,7 +18,7 @@ PictureBox::PictureBox(const QString& resource, QSize drawnSize, QWidget* parent
 PictureBox::~PictureBox() = default;
 
 QSize PictureBox::drawnSize() const {
-    return drawnSize_.isEmpty() ? renderer().defaultSize() : drawnSize_;
+    return ScaledSize(drawnSize_.isEmpty() ? renderer().defaultSize() : drawnSize_);
 }
 
 QSvgRenderer& PictureBox::renderer() const {
