@@ -14,11 +14,8 @@ constexpr Element kLayout[] = {
 
 }  // namespace
 
-E1::E1() : ScreenWindow({"e1", "", {1020, 1425, 7305, 3270}}) {
+E1::E1() : ScreenWindow({"e1", "", {1020, 1425, 7305, 3270}, nullptr, true}) {
     BuildElements(client(), kLayout);
-    // A dialog window, so that window systems keep it above the calculator
-    // screen it is tied to (keepAbove); it has no widget parent.
-    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     // The title stays empty; this is what a screen reader says instead.
     setAccessibleName(QStringLiteral("Please Enter All Data"));
 }

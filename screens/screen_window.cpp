@@ -42,7 +42,9 @@ QAction* AddTitle(QMenuBar* bar, const QString& caption, const char* name) {
 }  // namespace
 
 ScreenWindow::ScreenWindow(const WindowFrame& frame) : client_(new QWidget(this)) {
-    setWindowFlags(kFrame);
+    // Set before the geometry: a later change of type moves the frame, not
+    // the client area, to the stated place.
+    setWindowFlags(frame.dialog ? (kFrame & ~Qt::WindowType_Mask) | Qt::Dialog : kFrame);
     setObjectName(QString::fromLatin1(frame.name));
     setWindowTitle(ShownTitle(frame.title));
     client_->setObjectName(QStringLiteral("client"));

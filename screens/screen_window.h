@@ -15,6 +15,9 @@ struct WindowFrame {
     const char* title;
     TwipRect client;                  // position on the display, size
     const char* helpTitle = nullptr;  // nullptr: no menu bar
+    // A dialog's window, which window systems keep above the screen it is
+    // tied to (keepAbove); it still has no widget parent.
+    bool dialog = false;
 };
 
 // A top-level screen of fixed layout. The client area lies below the menu
