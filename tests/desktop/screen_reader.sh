@@ -17,18 +17,26 @@ here=$(cd "$(dirname "$0")" && pwd)
 readonly start_timeout=10 reader_timeout=10 exit_timeout=10
 
 if [ -z "${VELMORAD_PRIVATE_BUS:-}" ]; then
-    # A session bus of its own, which ends with the script.
-    VELMORAD_PRIVATE_BUS=1 exec timeout 90 dbus-run-session -- bash "$0" "$@"
+    # A session bus of its own, which ends with the script; the services it
+    # starts (the accessibility bus) find their sockets under this home.
+    work=$(mktemp -d /tmp/velmorad-reader.XXXXXX)
+    export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/home/.config
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/run"
+    chmod 0700 "$XDG_RUNTIME_DIR"
+    # shellcheck disable=SC2064 # $work is fixed now
+    trap "[ \"\${VELMORAD_KEEP_TEST_DIR:-0}\" = 1 ] && echo 'kept $work' >&2 || rm -rf '$work'" EXIT
+    status=0
+    VELMORAD_PRIVATE_BUS=$work timeout 90 dbus-run-session -- bash "$0" "$@" || status=$?
+    exit "$status"
 fi
 
-work=$(mktemp -d /tmp/velmorad-wayland.XXXXXX)
+work=$VELMORAD_PRIVATE_BUS
 weston_pid='' xvfb_pid='' program_pid=''
 cleanup() {
     [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
     [ -z "$weston_pid" ] || kill "$weston_pid" 2>/dev/null || true
     [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
-    if [ "${VELMORAD_KEEP_TEST_DIR:-0}" = 1 ]; then echo "kept $work" >&2; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 fail() {
@@ -46,9 +54,6 @@ wait_until() {
     done
 }
 
-export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/home/.config
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/run"
-chmod 0700 "$XDG_RUNTIME_DIR"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP QT_SCALE_FACTOR
 
 if [ "$session" = wayland ]; then

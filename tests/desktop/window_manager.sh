@@ -78,15 +78,23 @@ sleep 0.5
 stacked_above "$notice" "$micro" || fail "a click on the calculator buried the notice"
 echo "the notice stays above the calculator after a click on it" >&2
 
-xdo windowactivate --sync "$notice" || true
-xdo key --clearmodifiers alt+F4
+# close_by_frame ID: the window made active by the manager, then the
+# manager's own Alt+F4.
+close_by_frame() {
+    local id=$1
+    is_active() { [ "$(xdo getactivewindow 2>/dev/null)" = "$id" ]; }
+    xdo windowactivate "$id" 2>/dev/null || true
+    wait_until "$window_timeout" is_active || fail "openbox did not activate window $id"
+    xdo key --clearmodifiers alt+F4
+}
+
+close_by_frame "$notice"
 gone "$notice"
 window_hidden "$micro" && fail "closing the notice hid the calculator"
 echo "Alt+F4 put the notice away" >&2
 
 enter Text1 8
-xdo windowactivate --sync "$micro" || true
-xdo key --clearmodifiers alt+F4
+close_by_frame "$micro"
 expect_exit 0
 [ "$(head -n1 "$run_dir/velmorad.dat" | tr -d '\r')" = 8 ] || fail "closing the calculator did not store and save its row"
 [ "$(wc -l <"$run_dir/velmorad.dat")" = 36 ] || fail "velmorad.dat is not 36 lines"
