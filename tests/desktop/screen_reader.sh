@@ -4,7 +4,8 @@
 # (tests/desktop/reader.py), which presses buttons and types through AT-SPI
 # just as it does for a blind user; on Wayland (a headless weston of its
 # own, which has no pointer to click with) or on X11 (a private Xvfb). The
-# program is started without a platform named, so it picks the session's.
+# program is started without a platform named, so it picks the session's;
+# on X11 the session also names a Wayland compositor that does not answer.
 # On Wayland its log then shows every screen's window, the notice's empty
 # title (not the program's name), and the notice's parent: the calculator
 # screen's window.
@@ -69,7 +70,9 @@ else
     display_given() { [ -n "$(head -n1 "$work/display")" ]; }
     wait_until "$start_timeout" display_given || fail "Xvfb gave no display"
     DISPLAY=:$(head -n1 "$work/display")
-    export DISPLAY
+    # A Wayland session whose compositor cannot be reached: the program
+    # falls back to X11 instead of ending before any window.
+    export DISPLAY WAYLAND_DISPLAY=no-such-compositor XDG_SESSION_TYPE=wayland
 fi
 
 # The accessibility bus and its registry, up before the program looks for them.
