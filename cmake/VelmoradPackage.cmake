@@ -11,9 +11,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 # The Qt libraries the program links come from dpkg-shlibdeps; Debian ships
-# the X11 platform plugin with libqt6gui6, so nothing more is needed to start.
+# the X11 platform plugin with libqt6gui6, the Wayland one apart; Help needs
+# xdg-open.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
 
 # What Debian asks of every package's documentation folder: the copyright in
 # its machine-readable form, made from LICENSE, and the changelog, made from

@@ -9,6 +9,9 @@ class E1 : public ScreenWindow {
     Q_OBJECT
 public:
     E1();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace velmorad::screens

@@ -2,12 +2,12 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "artwork.h"
+#include "option_button.h"
 #include "velmorad/values/value_table.h"
 
 namespace velmorad::screens {
@@ -107,8 +107,8 @@ CalculatorScreen::CalculatorScreen(const CalculatorLayout& layout)
     for (int number = 1; number <= static_cast<int>(texts_.size()); ++number) {
         texts_[number - 1] = Child<QLineEdit>(client(), ("Text" + std::to_string(number)).c_str());
     }
-    yes_ = Child<QRadioButton>(client(), "Option1");
-    no_ = Child<QRadioButton>(client(), "Option2");
+    yes_ = Child<OptionButton>(client(), "Option1");
+    no_ = Child<OptionButton>(client(), "Option2");
 
     // Each caption names its field for screen readers.
     for (const EntryRow& row : kEntryRows) {
@@ -132,17 +132,12 @@ CalculatorScreen::CalculatorScreen(const CalculatorLayout& layout)
         }
     }
 
-    // Selecting one option clears the other; clearing one touches nothing.
-    connect(yes_, &QRadioButton::toggled, no_, [this](bool on) {
-        if (on) {
-            no_->setChecked(false);
-        }
-    });
-    connect(no_, &QRadioButton::toggled, yes_, [this](bool on) {
-        if (on) {
-            yes_->setChecked(false);
-        }
-    });
+    // The pair is one group, named and labelled by its question.
+    auto* question = Child<QLabel>(client(), "Label17");
+    auto* frame = Child<QWidget>(client(), "Picture1");
+    frame->setAccessibleName(question->text());
+    question->setBuddy(frame);
+
     no_->setChecked(true);
     setToleranceRowsVisible(false);
 }
@@ -155,7 +150,7 @@ void CalculatorScreen::setFieldText(int field, std::string_view value) {
     text(field)->setText(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
 }
 
-QRadioButton* CalculatorScreen::option(int field) const {
+OptionButton* CalculatorScreen::option(int field) const {
     return field == values::kYesField ? yes_ : no_;
 }
 
@@ -173,7 +168,7 @@ void CalculatorScreen::setOptionTrue(int field) {
 }
 
 void CalculatorScreen::setOptionFalse(int field) {
-    option(field)->setChecked(false);
+    option(field)->clear();
 }
 
 void CalculatorScreen::setToleranceRowsVisible(bool visible) {

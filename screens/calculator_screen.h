@@ -8,9 +8,10 @@
 #include "velmorad/values/calculator_fields.h"
 
 class QLineEdit;
-class QRadioButton;
 
 namespace velmorad::screens {
+
+class OptionButton;
 
 // What sets one calculator screen apart from the other two.
 struct CalculatorLayout {
@@ -50,12 +51,12 @@ Q_SIGNALS:
 private:
     void setToleranceRowsVisible(bool visible);
     [[nodiscard]] QLineEdit* text(int number) const { return texts_[number - 1]; }
-    [[nodiscard]] QRadioButton* option(int field) const;
+    [[nodiscard]] OptionButton* option(int field) const;
 
     calc::Configuration configuration_;
     std::array<QLineEdit*, 12> texts_{};  // Text1 .. Text12
-    QRadioButton* yes_;
-    QRadioButton* no_;
+    OptionButton* yes_;
+    OptionButton* no_;
 };
 
 }  // namespace velmorad::screens

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <iostream>
 
 namespace velmorad::screens {
 
@@ -16,10 +17,18 @@ QString HelpDocumentPath() {
 void StartHelpViewer() {
     // An argument list, never a command line for a shell.
 #ifdef Q_OS_WIN
-    QProcess::startDetached(QStringLiteral("winhelp.exe"), {QStringLiteral("velmorad.hlp")});
+    const QString viewer = QStringLiteral("winhelp.exe");
+    const QStringList arguments{QStringLiteral("velmorad.hlp")};
 #else
-    QProcess::startDetached(QStringLiteral("xdg-open"), {HelpDocumentPath()});
+    const QString viewer = QStringLiteral("xdg-open");
+    const QStringList arguments{HelpDocumentPath()};
 #endif
+    // What the viewer does once started is its own affair; only a viewer
+    // that cannot be started at all is told.
+    if (!QProcess::startDetached(viewer, arguments)) {
+        std::cerr << "velmorad: the help viewer " << viewer.toStdString()
+                  << " could not be started; no help is shown\n";
+    }
 }
 
 }  // namespace velmorad::screens

@@ -12,7 +12,8 @@ namespace velmorad::screens {
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
-    // drawnSize in pixels; an empty size draws the picture at its own size.
+    // drawnSize in pixels of a 96-dpi display; an empty size draws the
+    // picture at its own size. Denser displays scale both alike.
     PictureBox(const QString& resource, QSize drawnSize, QWidget* parent);
     ~PictureBox() override;
 

@@ -68,6 +68,16 @@ void ScreenFlow::show(ScreenId id) {
     }
 }
 
+// e1 over the calculator screen that asked for it.
+void ScreenFlow::showNotice(ScreenWindow& over) {
+    ScreenWindow* notice = screen(ScreenId::E1);
+    if (!notice) {
+        notice = &create(ScreenId::E1);
+    }
+    notice->keepAbove(over);
+    show(ScreenId::E1);
+}
+
 void ScreenFlow::hide(ScreenId id) {
     if (ScreenWindow* window = screen(id)) {
         window->hide();
@@ -184,7 +194,7 @@ void ScreenFlow::bindCalculator(CalculatorScreen& screen, ScreenId id) {
     OnClick(screen, "Command4", &screen, [&screen] { screen.Command4_Click(); });
     OnClick(screen, "Option1", &screen, [&screen] { screen.Option1_Click(); });
     OnClick(screen, "Option2", &screen, [&screen] { screen.Option2_Click(); });
-    connect(&screen, &CalculatorScreen::dataMissing, this, [this] { show(ScreenId::E1); });
+    connect(&screen, &CalculatorScreen::dataMissing, this, [this, &screen] { showNotice(screen); });
     connect(&screen, &ScreenWindow::frameClosed, this,
             [this, &screen, id] { quitCalculator(screen, id); });
     bindHelp(screen);

@@ -63,6 +63,7 @@ public:
 
 private:
     void show(ScreenId id);
+    void showNotice(ScreenWindow& over);
     void hide(ScreenId id);
     void endProgram(int status);
     ScreenWindow& create(ScreenId id);

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QWindow>
 
 namespace velmorad::screens {
 namespace {
@@ -15,15 +16,22 @@ QString HelpCaption() {
     return QString(36, QLatin1Char(' ')) + QStringLiteral("Help");
 }
 
-// Qt's X11 windows replace an empty title with the program's name; a lone
-// zero-width space is a title that shows nothing.
+// Qt's X11 and Wayland windows replace an empty title with the program's
+// name; a lone zero-width space is a title that shows nothing.
 QString ShownTitle(const char* title) {
     QString text = QString::fromUtf8(title);
-    if (text.isEmpty() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+    const QString platform = QGuiApplication::platformName();
+    if (text.isEmpty() &&
+        (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))) {
         text = QString(QChar(0x200B));
     }
     return text;
 }
+
+// A frame that can be minimised and closed but neither resized nor maximised.
+constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                   Qt::WindowCloseButtonHint;
 
 QAction* AddTitle(QMenuBar* bar, const QString& caption, const char* name) {
     QAction* action = bar->addAction(caption);
@@ -34,6 +42,9 @@ QAction* AddTitle(QMenuBar* bar, const QString& caption, const char* name) {
 }  // namespace
 
 ScreenWindow::ScreenWindow(const WindowFrame& frame) : client_(new QWidget(this)) {
+    // Set before the geometry: a later change of type moves the frame, not
+    // the client area, to the stated place.
+    setWindowFlags(frame.dialog ? (kFrame & ~Qt::WindowType_Mask) | Qt::Dialog : kFrame);
     setObjectName(QString::fromLatin1(frame.name));
     setWindowTitle(ShownTitle(frame.title));
     client_->setObjectName(QStringLiteral("client"));
@@ -61,6 +72,13 @@ void ScreenWindow::display() {
     show();
     raise();
     activateWindow();
+}
+
+void ScreenWindow::keepAbove(ScreenWindow& owner) {
+    // Both windows must exist for the window system to tie them.
+    winId();
+    owner.winId();
+    windowHandle()->setTransientParent(owner.windowHandle());
 }
 
 void ScreenWindow::closeEvent(QCloseEvent* event) {

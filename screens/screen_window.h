@@ -15,6 +15,9 @@ struct WindowFrame {
     const char* title;
     TwipRect client;                  // position on the display, size
     const char* helpTitle = nullptr;  // nullptr: no menu bar
+    // A dialog's window, which window systems keep above the screen it is
+    // tied to (keepAbove); it still has no widget parent.
+    bool dialog = false;
 };
 
 // A top-level screen of fixed layout. The client area lies below the menu
@@ -30,6 +33,11 @@ public:
 
     // Makes the screen visible, in front and active; brings a visible one forward.
     void display();
+
+    // Ties this window to the owner's, as a dialog is to its main window: the
+    // window system keeps it above the owner and places it over it. The two
+    // stay separate screens, neither the other's widget parent.
+    void keepAbove(ScreenWindow& owner);
 
 Q_SIGNALS:
     // The user closed the window through its frame or system menu.

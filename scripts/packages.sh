@@ -5,12 +5,14 @@ velmorad_build_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev libgl-dev
     fonts-dejavu-core fonts-liberation2
+    qt6-wayland xdg-utils
 )
 velmorad_test_packages=(
     clang clang-format libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool xclip x11-utils imagemagick poppler-utils
     cups cups-client printer-driver-cups-pdf desktop-file-utils dpkg-dev file
     lintian appstream groff-base man-db
+    weston openbox qt6ct qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus
 )
 
 velmorad_ensure_packages() {

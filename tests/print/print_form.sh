@@ -98,6 +98,11 @@ ink() {
     convert "$1" -crop "$2" +repage -threshold 50% -negate -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
+# The program's own light grey, whatever theme the desktop has.
+brightness=$(convert "$work/paper.png" -colorspace Gray -format '%[fx:mean]' info:)
+echo "mean brightness of the paper: $brightness" >&2
+awk -v b="$brightness" 'BEGIN { exit !(b > 0.75) }' || fail "the printed form is dark (mean $brightness)"
+
 all=$((client_width * client_height))
 whole=$(differing "$work/paper.png" "$work/screen.png")
 [[ $whole =~ ^[0-9]+$ ]] || fail "compare failed: $whole"

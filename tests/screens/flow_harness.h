@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 
+#include "accessibility.h"
 #include "appearance.h"
 #include "screen_flow.h"
 #include "screen_window.h"
@@ -125,12 +126,14 @@ void QuietenOffscreenNotes();
 // Makes every other warning fail the current test; call it from init().
 void FailOnWarnings();
 
-// The body of each GUI test's main(): the program's fonts and style, then
-// the test object's functions.
+// The body of each GUI test's main(): the program's fonts, style and
+// accessible roles, then the test object's functions.
 template <typename Test>
 int RunGuiTest(int argc, char* argv[]) {
+    PrepareApplication();
     QApplication app(argc, argv);
     ApplyAppearance(app);
+    InstallAccessibleRoles();
     Test test;
     return QTest::qExec(&test, argc, argv);
 }
