@@ -14,8 +14,15 @@ velmorad_ensure_packages "${velmorad_build_packages[@]}" "${velmorad_test_packag
 jobs=$(nproc)
 fuzz_seconds=${VELMORAD_FUZZ_SECONDS:-20}
 
+# The sources, found without git so that an exported tree is checked alike.
+sources() { find . -path ./build -prune -o -path ./.git -prune -o -type f "$@" -print0; }
+
 echo "== formatting"
-git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run -Werror
+sources \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | xargs -0 clang-format --dry-run -Werror
+
+echo "== shell scripts"
+# Run from here, so that the scripts' source= directives resolve.
+sources \( -name '*.sh' -o -path ./.ci/run \) | xargs -0 shellcheck --external-sources
 
 echo "== build and test (warnings are errors)"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORAD_WERROR=ON
@@ -27,10 +34,11 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_COMPILER=clang++ -DVELMORAD_GUI=ON -DVELMORAD_WERROR=ON \
     -DVELMORAD_SANITIZE=ON -DVELMORAD_FUZZ=ON
 cmake --build build/sanitize --parallel "$jobs"
-# The runs of the real program, the print server and the install tree add
-# nothing a sanitizer would find that the offscreen GUI tests do not.
+# The runs of the real program, on its own or on a desktop, the print server
+# and the install tree add nothing a sanitizer would find that the offscreen
+# GUI tests do not.
 ctest --test-dir build/sanitize --output-on-failure --parallel "$jobs" --timeout 300 \
-    --exclude-regex '^(e2e|print|help|install)_'
+    --exclude-regex '^(e2e|print|help|install|desktop)_'
 
 pids=()
 for fuzzer in build/sanitize/fuzzers/*; do

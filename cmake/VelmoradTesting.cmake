@@ -10,6 +10,30 @@ function(velmorad_add_gtest name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# A Qt Test executable registered with CTest on Qt's offscreen platform, with
+# a private runtime folder (Qt wants one of mode 0700) and a bounded time.
+# Further CTest tests of the same executable come from velmorad_add_qtest_run.
+function(velmorad_add_qtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
+    velmorad_warnings(${name})
+    velmorad_add_qtest_run(${name} COMMAND ${name})
+endfunction()
+
+# velmorad_add_qtest_run(test COMMAND executable [args...] [ENVIRONMENT var=value...]):
+# one CTest test of a Qt Test executable, in the environment every Qt test gets.
+function(velmorad_add_qtest_run name)
+    cmake_parse_arguments(ARG "" "" "COMMAND;ENVIRONMENT" ${ARGN})
+    set(runtime "${CMAKE_CURRENT_BINARY_DIR}/xdg-runtime")
+    file(MAKE_DIRECTORY "${runtime}")
+    file(CHMOD "${runtime}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    set(environment QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${runtime} ${ARG_ENVIRONMENT})
+    add_test(NAME ${name} COMMAND ${ARG_COMMAND})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120)
+endfunction()
+
 # A libFuzzer target; every fuzzer lands in <build>/fuzzers, where the test
 # script finds and runs each one for a bounded time.
 function(velmorad_add_fuzzer name)

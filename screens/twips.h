@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -31,10 +30,6 @@ struct TwipRect {
 
 [[nodiscard]] inline int ToPixels(int twips) {
     return static_cast<int>(twips * DisplayDpi() / kTwipsPerInch);
-}
-
-inline QPoint ToPixels(TwipPoint point) {
-    return {ToPixels(point.left), ToPixels(point.top)};
 }
 
 inline QRect ToPixels(TwipRect rect) {

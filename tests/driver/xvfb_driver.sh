@@ -65,8 +65,10 @@ declare -rA control_boxes=(
 # D 12, then "Yes" (Option1), which shows the tolerance fields: Zo 10 %, R 5 %.
 readonly -a example=(Text1=8 Text5=2 Text6=2 Text7=4.5 Text8=12 Option1 Text9=10 Text10=5)
 
+# This file's folder, which holds the print server's script too.
+driver_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+readonly driver_dir
 session_name=
-driver_root=
 work=
 xvfb_pid=
 program_pid=
@@ -124,7 +126,6 @@ program_argument() {
 # exit and the X server.
 session_begin() {
     session_name=$1
-    driver_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
     # /tmp, not TMPDIR: the print server's socket path must stay short, and
     # cupsd's user must be able to reach it.
     work=$(mktemp -d "/tmp/velmorad-$1.XXXXXX")
@@ -151,7 +152,7 @@ session_end() {
         wait "$xvfb_pid" 2>/dev/null || true
     fi
     if [ -n "$cups_dir" ]; then
-        "$driver_root/scripts/private-cups.sh" stop "$cups_dir" || true
+        "$driver_dir/private-cups.sh" stop "$cups_dir" || true
     fi
     if [ "${VELMORAD_KEEP_TEST_DIR:-0}" = 1 ]; then
         note "kept $work"
@@ -188,9 +189,9 @@ require_root() {
 # printer either.
 start_print_server() {
     cups_dir=$work/cups
-    eval "$("$driver_root/scripts/private-cups.sh" start "$cups_dir")"
+    eval "$("$driver_dir/private-cups.sh" start "$cups_dir")"
     if [ "$1" = nodefault ]; then
-        "$driver_root/scripts/private-cups.sh" nodefault "$cups_dir"
+        "$driver_dir/private-cups.sh" nodefault "$cups_dir"
     fi
 }
 
