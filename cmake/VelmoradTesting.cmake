@@ -34,6 +34,13 @@ function(velmorad_add_qtest_run name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120)
 endfunction()
 
+# Tests whose scripts drive the real program through tests/driver: the
+# driver learns the screens' geometry from velmorad_screen_geometry.
+function(velmorad_driver_tests)
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT
+                 "VELMORAD_SCREEN_GEOMETRY=${PROJECT_BINARY_DIR}/bin/velmorad_screen_geometry")
+endfunction()
+
 # A libFuzzer target; every fuzzer lands in <build>/fuzzers, where the test
 # script finds and runs each one for a bounded time.
 function(velmorad_add_fuzzer name)

@@ -24,9 +24,9 @@ titled() { xdo search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 take_screen() {
     local name=$1 id=$2 width height
     read -r _ _ width height < <(window_geometry "$id")
-    read -r _ _ _ client_h < <(screen_client "$name")
     current_screen=$name window=$id
-    client_width=$width client_height=$(pixels "$client_h")
+    client_width=$width
+    read -r _ _ _ client_height < <(screen_client "$name")
     window_menu=$((height - client_height))
 }
 wait_titled() {

@@ -21,7 +21,6 @@
 # lpstat's answers and the program's messages are matched; keep them in English.
 export LC_ALL=C
 
-readonly twips_per_pixel=15
 readonly x_timeout=10      # seconds for the X server to give its display number
 readonly window_timeout=10 # seconds for a screen to appear or a window to go
 readonly read_timeout=5    # seconds for a field's text to reach the clipboard
@@ -29,36 +28,12 @@ readonly exit_timeout=10   # seconds for the program to end after its last click
 readonly viewer_timeout=5  # seconds for the help viewer to be started
 readonly nothing_copied='(nothing copied)'
 
-# The box of each control the scripts use: left, top, width, height in twips
-# from the top-left corner of the screen's client area. The three calculator
-# screens share one layout.
-declare -rA control_boxes=(
-    [c_open.Command1]="1680 5040 1695 495" # Agree
-    [c_open.Command2]="5160 5040 1815 495" # Disagree
-    [config.Command1]="3720 2280 735 495"  # microstrip
-    [config.Command2]="3720 3840 735 495"  # embedded microstrip
-    [config.Command3]="3720 5160 735 495"  # stripline
-    [config.Command4]="360 6000 1215 495"  # Quit
-    [calculator.Text1]="1680 1800 855 285"
-    [calculator.Text2]="1680 2160 855 285"
-    [calculator.Text3]="1680 2520 855 285"
-    [calculator.Text4]="1680 2880 855 285"
-    [calculator.Text5]="1680 3240 855 285"
-    [calculator.Text6]="1680 3600 855 285"
-    [calculator.Text7]="1680 3960 855 285"
-    [calculator.Text8]="1680 4320 855 285"
-    [calculator.Text9]="2760 5760 855 285"
-    [calculator.Text10]="2760 6120 855 285"
-    [calculator.Text11]="7080 3810 855 285"
-    [calculator.Text12]="7080 4200 855 285"
-    [calculator.Option1]="960 5400 855 255"    # Yes, inside its frame at 840, 5280
-    [calculator.Option2]="2280 5400 855 255"   # No
-    [calculator.Command1]="5280 5880 1695 495" # New Configuration
-    [calculator.Command2]="7200 5880 1695 495" # Quit
-    [calculator.Command3]="7200 5280 1695 495" # Print Form
-    [calculator.Command4]="5280 5280 1695 495" # Calculate
-    [e1.Command1]="3000 2280 975 735"          # OK
-)
+# The screens' geometry as the program builds it, in pixels:
+# geometry[SCREEN] is the client area on the display, geometry[SCREEN.CONTROL]
+# a control's box in that area, each "left top width height". Filled by
+# session_begin from velmorad_screen_geometry, which the tests build and
+# VELMORAD_SCREEN_GEOMETRY names.
+declare -A geometry=()
 
 # The worked example as typed on the microstrip screen, in order: FIELD=TEXT
 # enters TEXT into FIELD, a bare name is clicked. H 8, tr 2, L 2, Er 4.5,
@@ -139,7 +114,21 @@ session_begin() {
     unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI QT_STYLE_OVERRIDE
     # The real window system, whatever platform the caller's environment names.
     export QT_QPA_PLATFORM=xcb
+    load_geometry
     start_x
+}
+
+# Reads the geometry on Qt's offscreen platform, at the 96 dpi the private X
+# server gives the program too.
+load_geometry() {
+    local tool=${VELMORAD_SCREEN_GEOMETRY:-} name box
+    [ -x "$tool" ] ||
+        fail "VELMORAD_SCREEN_GEOMETRY (\"$tool\") is not velmorad_screen_geometry, which the tests build"
+    QT_QPA_PLATFORM=offscreen timeout 10 "$tool" >"$work/geometry" 2>"$work/geometry.err" ||
+        fail "$tool failed: $(tail -n 3 "$work/geometry.err")"
+    while read -r name box; do
+        geometry[$name]=$box
+    done <"$work/geometry"
 }
 
 session_end() {
@@ -242,7 +231,7 @@ expect_exit() {
     [ "$status" -eq "$1" ] || fail "the program (pid $pid) ended with status $status, expected $1"
 }
 
-# Title (a pattern), and client area (left top width height in twips) of
+# Title (a pattern), and client area (left top width height in pixels) of
 # each screen. The notice's title is empty, which window systems may show in
 # their own ways; its place tells it apart.
 screen_title() {
@@ -254,17 +243,9 @@ screen_title() {
     esac
 }
 screen_client() {
-    case $1 in
-        c_open) echo 105 390 9075 5625 ;;
-        config) echo 60 660 9045 6630 ;;
-        micro) echo 30 720 9000 6570 ;;
-        embed) echo -30 705 9000 6570 ;;
-        strip) echo -15 705 9000 6570 ;;
-        e1) echo 1020 1425 7305 3270 ;;
-    esac
+    [ -n "${geometry[$1]:-}" ] || fail "no client area of $1 in the geometry"
+    echo "${geometry[$1]}"
 }
-
-pixels() { echo $(($1 / twips_per_pixel)); }
 
 # window_geometry ID: the window's left, top, width and height in pixels.
 window_geometry() {
@@ -282,14 +263,13 @@ find_screen() {
     read -r left top width height < <(screen_client "$name")
     for id in $(xdo search --onlyvisible --name "$title" 2>/dev/null); do
         read -r wx wy wwidth wheight < <(window_geometry "$id")
-        if [ "$wx" = "$(pixels "$left")" ] && [ "$wwidth" = "$(pixels "$width")" ] &&
-            [ "$((wy + wheight))" = "$(($(pixels "$top") + $(pixels "$height")))" ]; then
+        if [ "$wx" = "$left" ] && [ "$wwidth" = "$width" ] && [ "$((wy + wheight))" = "$((top + height))" ]; then
             current_screen=$name
             window=$id
-            window_menu=$((wheight - $(pixels "$height")))
-            client_width=$(pixels "$width")
+            window_menu=$((wheight - height))
+            client_width=$width
             # shellcheck disable=SC2034 # for the scripts, which crop screenshots to it
-            client_height=$(pixels "$height")
+            client_height=$height
             return 0
         fi
     done
@@ -320,12 +300,10 @@ gone() {
     wait_until "$window_timeout" window_hidden "$1" || fail "window $1 still shown after ${window_timeout}s"
 }
 
-# box CONTROL: the control's box on the current screen, in twips.
+# box CONTROL: the control's box on the current screen, in pixels.
 box() {
-    local layout=$current_screen
-    case $layout in micro | embed | strip) layout=calculator ;; esac
-    [ -n "${control_boxes[$layout.$1]:-}" ] || fail "no control $1 on $current_screen"
-    echo "${control_boxes[$layout.$1]}"
+    [ -n "${geometry[$current_screen.$1]:-}" ] || fail "no control $1 on $current_screen"
+    echo "${geometry[$current_screen.$1]}"
 }
 
 # click CONTROL: a click at the middle of the control.
@@ -333,8 +311,8 @@ click() {
     local where left top width height
     where=$(box "$1")
     read -r left top width height <<<"$where"
-    local cx=$(((2 * left + width) / (2 * twips_per_pixel)))
-    local cy=$(((2 * top + height) / (2 * twips_per_pixel) + window_menu))
+    local cx=$((left + width / 2))
+    local cy=$((top + height / 2 + window_menu))
     xdo mousemove --window "$window" "$cx" "$cy" click 1
 }
 

@@ -117,7 +117,7 @@ for region in "${regions[@]}"; do
     where=$(box "$control")
     read -r left top width height <<<"$where"
     # Inside the field's frame, which is drawn in a mid grey.
-    g="$((width / twips_per_pixel - 6))x$((height / twips_per_pixel - 6))+$((left / twips_per_pixel + 3))+$((top / twips_per_pixel + 3))"
+    g="$((width - 6))x$((height - 6))+$((left + 3))+$((top + 3))"
     on_screen=$(ink "$work/screen.png" "$g")
     [ "$on_screen" -gt 0 ] || fail "$name is blank on the screen"
     apart=$(differing "$work/paper.png" "$work/screen.png" "$g")

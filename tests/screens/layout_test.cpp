@@ -146,7 +146,7 @@ private Q_SLOTS:
 
     void captionsFitTheirBoxes_data() { AddScreenRows(); }
     void captionsFitTheirBoxes();
-    void windowsHoldTheirClientAreas_data();
+    void windowsHoldTheirClientAreas_data() { AddScreenRows(); }
     void windowsHoldTheirClientAreas();
     void controlsFollowTheConventions_data() { AddScreenRows(); }
     void controlsFollowTheConventions();
@@ -188,30 +188,19 @@ void LayoutTest::captionsFitTheirBoxes() {
     }
 }
 
-void LayoutTest::windowsHoldTheirClientAreas_data() {
-    QTest::addColumn<QString>("screen");
-    QTest::addColumn<QSize>("clientSize");
-    QTest::addColumn<QPoint>("clientOnDisplay");  // in pixels, 15 twips each
-    QTest::newRow("c_open") << u"c_open"_s << QSize(605, 375) << QPoint(7, 26);
-    QTest::newRow("config") << u"config"_s << QSize(603, 442) << QPoint(4, 44);
-    QTest::newRow("micro") << u"micro"_s << QSize(600, 438) << QPoint(2, 48);
-    QTest::newRow("embed, left of the display") << u"embed"_s << QSize(600, 438) << QPoint(-2, 47);
-    QTest::newRow("strip, left of the display") << u"strip"_s << QSize(600, 438) << QPoint(-1, 47);
-    QTest::newRow("e1") << u"e1"_s << QSize(487, 218) << QPoint(68, 95);
-    QTest::newRow("e2") << u"e2"_s << QSize(487, 225) << QPoint(68, 95);
-}
-
+// The client area where its screen states it, at the size it states, of
+// which the menu bar takes nothing.
 void LayoutTest::windowsHoldTheirClientAreas() {
     QFETCH(QString, screen);
-    QFETCH(QSize, clientSize);
-    QFETCH(QPoint, clientOnDisplay);
     FlowHarness run(StartFile(screen));
     const ScreenWindow* window = Reach(run, screen);
     QVERIFY(window);
     const QWidget* client = window->client();
+    const QRect stated = ToPixels(window->statedClient());
+    const QSize clientSize = stated.size();
 
     QCOMPARE(client->size(), clientSize);
-    QTRY_COMPARE(client->mapToGlobal(QPoint(0, 0)), clientOnDisplay);
+    QTRY_COMPARE(client->mapToGlobal(QPoint(0, 0)), stated.topLeft());
     // The menu bar, where there is one, takes nothing from the client area.
     const int barHeight = window->helpAction() ? window->menuBar()->height() : 0;
     QCOMPARE(window->height(), clientSize.height() + barHeight);
