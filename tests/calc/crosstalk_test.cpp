@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/worked_example.h"
+
 #include <cmath>
 #include <initializer_list>
 #include <ostream>
@@ -21,13 +23,21 @@ using velmorad::calc::EstimateOutcome;
 using velmorad::calc::MissingData;
 
 // Entry texts by field number; fields not named stay empty.
-EntryTexts Entries(std::initializer_list<std::pair<int, const char*>> fields) {
+template <typename Fields>
+EntryTexts EntriesOf(const Fields& fields) {
     EntryTexts texts;
     for (const auto& [field, text] : fields) {
         texts.at(static_cast<std::size_t>(field - 1)) = text;
     }
     return texts;
 }
+
+EntryTexts Entries(std::initializer_list<std::pair<int, const char*>> fields) {
+    return EntriesOf(fields);
+}
+
+// The worked example's entries, terminated.
+const EntryTexts kExample = EntriesOf(velmorad::testing::kExampleEntries);
 
 std::string ConfigurationName(Configuration configuration) {
     switch (configuration) {
@@ -70,9 +80,8 @@ const WorkedCase kWorkedCases[] = {
     {"MicrostripEqualSpacing", Configuration::Microstrip,
      Entries({{1, "10"}, {5, "1"}, {6, "6"}, {7, "4"}, {8, "10"}}), false, 0.5, 1, 1, ".5",
      "-6.02"},
-    {"MicrostripTerminated", Configuration::Microstrip,
-     Entries({{1, "8"}, {5, "2"}, {6, "2"}, {7, "4.5"}, {8, "12"}, {9, "10"}, {10, "5"}}), true,
-     0.3076923, 0.2840074, 0.075, ".00655", "-43.67"},
+    {"MicrostripTerminated", Configuration::Microstrip, kExample, true, 0.3076923, 0.2840074, 0.075,
+     velmorad::testing::kExampleCoefficient, velmorad::testing::kExampleDecibels},
     {"MicrostripPartialDelay", Configuration::Microstrip,
      Entries({{1, "5"}, {5, "1"}, {6, "3"}, {7, "4.5"}, {8, "10"}}), false, 0.2, 0.8520221, 1,
      ".1704", "-15.37"},
@@ -162,10 +171,7 @@ struct ConfigurationFields {
 };
 
 const ConfigurationFields kConfigurations[] = {
-    {Configuration::Microstrip,
-     Entries({{1, "8"}, {5, "2"}, {6, "2"}, {7, "4.5"}, {8, "12"}, {9, "10"}, {10, "5"}}),
-     {1, 5, 6, 7, 8, 9, 10},
-     {2, 3, 4}},
+    {Configuration::Microstrip, kExample, {1, 5, 6, 7, 8, 9, 10}, {2, 3, 4}},
     {Configuration::EmbeddedMicrostrip,
      Entries({{1, "5"}, {2, "10"}, {5, "2"}, {6, "2"}, {7, "4.5"}, {8, "8"}, {9, "10"}, {10, "5"}}),
      {1, 2, 5, 6, 7, 8, 9, 10},

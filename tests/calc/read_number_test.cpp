@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "common/bits.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void PrintTo(const ReadCase& c, std::ostream* os) {
 
 // Exact comparison: the same double, down to the sign of zero.
 ::testing::AssertionResult SameDouble(double expected, double actual) {
-    if (std::bit_cast<std::uint64_t>(expected) == std::bit_cast<std::uint64_t>(actual)) {
+    if (velmorad::testing::SameBits(expected, actual)) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure()

@@ -8,7 +8,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDir>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -19,9 +18,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <deque>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -32,6 +29,9 @@
 
 #include "appearance.h"
 #include "calculator_screen.h"
+#include "common/files.h"
+#include "common/offscreen_notes.h"
+#include "common/value_file_shape.h"
 #include "flow_harness.h"
 #include "screen_flow.h"
 #include "screen_window.h"
@@ -45,6 +45,8 @@ using velmorad::screens::FlowPlatform;
 using velmorad::screens::ScreenFlow;
 using velmorad::screens::ScreenId;
 using velmorad::screens::ScreenWindow;
+using velmorad::testing::ReadBytes;
+using velmorad::testing::WriteBytes;
 using velmorad::values::ValueTable;
 
 constexpr std::mt19937::result_type kSeed = 0x5EED2024;
@@ -72,15 +74,6 @@ constexpr std::string_view kFirstFile =
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
 // The same cells with a blank on either side of every number, which the
 // writer never writes: an end that should leave the file alone but rewrites
 // it then shows.
@@ -104,26 +97,8 @@ std::optional<std::string> ValueFileProblem(const std::filesystem::path& directo
                                             const std::filesystem::path& scratch,
                                             const ValueTable& expected) {
     const std::string bytes = ReadBytes(directory / velmorad::values::kValueFileName);
-    std::string_view rest = bytes;
-    for (int line = 1; line <= 36; ++line) {
-        const std::size_t end = rest.find(kLineEnd);
-        if (end == std::string_view::npos) {
-            return "line " + std::to_string(line) + " is missing or lacks its CR LF";
-        }
-        const std::string_view cell = rest.substr(0, end);
-        if (cell.find_first_of("\r\n") != std::string_view::npos) {
-            return "line " + std::to_string(line) + " holds a stray CR or LF";
-        }
-        double number = 0;
-        const auto [stop, error] = std::from_chars(cell.data(), cell.data() + cell.size(), number);
-        if (!cell.empty() && (error != std::errc() || stop != cell.data() + cell.size())) {
-            return "line " + std::to_string(line) + " is not a number: \"" + std::string(cell) +
-                   "\"";
-        }
-        rest.remove_prefix(end + kLineEnd.size());
-    }
-    if (!rest.empty()) {
-        return "the file goes on after 36 lines";
+    if (std::optional<std::string> problem = velmorad::testing::ValueFileShapeProblem(bytes)) {
+        return problem;
     }
     ValueTable reread;
     velmorad::values::ReadValueFile(reread, directory);
@@ -193,18 +168,8 @@ private:
     Tally tally_;
 };
 
-QtMessageHandler gTestLogHandler = nullptr;
-
-// The offscreen platform says so on every raise(); thousands of these lines
-// would bury the message of a failure.
-void DropRaiseWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text != QLatin1String("This plugin does not support raise()")) {
-        gTestLogHandler(type, context, text);
-    }
-}
-
 void Monkey::initTestCase() {
-    gTestLogHandler = qInstallMessageHandler(DropRaiseWarnings);
+    velmorad::testing::QuietenOffscreenNotes();
     QVERIFY(directory_.isValid() && scratch_.isValid());
     folder_ = QDir(directory_.path()).filesystemPath();
     velmorad::screens::ApplyAppearance(*qApp);
@@ -357,13 +322,10 @@ void Monkey::type(ScreenWindow& screen) {
          QStringLiteral(" \"") + keys + QStringLiteral("\""));
 }
 
-// A close from the window frame arrives at the native window as a close
-// event; QWindow::close() would instead send the screen a programmatic one.
 void Monkey::closeFrame(ScreenWindow& screen) {
     note(screen.objectName() + QStringLiteral(": frame close"));
     ++tally_.frameCloses;
-    QCloseEvent close;
-    QCoreApplication::sendEvent(screen.windowHandle(), &close);
+    velmorad::screens::testing::CloseThroughFrame(screen);
 }
 
 void Monkey::act() {

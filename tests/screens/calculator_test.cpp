@@ -31,14 +31,6 @@ QMap<QString, bool> Visibility(const ScreenWindow& screen) {
     return shown;
 }
 
-QStringList Typed(const QString& screen, const QStringList& entries) {
-    QStringList events;
-    for (const QString& entry : entries) {
-        events << screen + u'.' + entry;
-    }
-    return events;
-}
-
 QString Text(const FlowHarness& run, const QString& screen, const QString& field) {
     return run.control<QLineEdit>(screen, field)->text();
 }
@@ -117,10 +109,8 @@ void CalculatorTest::calculateShowsTheEstimate_data() {
     QTest::addColumn<QString>("coefficient");
     QTest::addColumn<QString>("decibels");
 
-    QTest::newRow("microstrip terminated, Yes 10/5")
-        << u"micro"_s << QStringList{u"Text1=8"_s,  u"Text5=2"_s, u"Text6=2"_s,  u"Text7=4.5"_s,
-                                     u"Text8=12"_s, u"Option1"_s, u"Text9=10"_s, u"Text10=5"_s}
-        << u".00655"_s << u"-43.67"_s;
+    QTest::newRow("microstrip terminated, Yes 10/5: the worked example")
+        << u"micro"_s << ExampleTyping() << kExampleCoefficient << kExampleDecibels;
     QTest::newRow("microstrip, neither option: unterminated")
         << u"micro"_s
         << QStringList{u"Text1=10"_s, u"Text5=1"_s, u"Text6=6"_s, u"Text7=4"_s, u"Text8=10"_s}

@@ -22,7 +22,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-const QString kToMicro = ChooserButton(u"micro"_s);
 const QString kToStrip = ChooserButton(u"strip"_s);
 const QString kQuestion = u"Are there terminations at BOTH ends of the traces?"_s;
 
@@ -76,7 +75,7 @@ void DesktopTest::themeChangesAfterTheStartDoNotReachTheScreens_data() {
 // screens are drawn as before, pixel for pixel, once the change is handled.
 void DesktopTest::themeChangesAfterTheStartDoNotReachTheScreens() {
     QFETCH(QString, change);
-    FlowHarness run(ValueFile(u"8,,,,2,2,4.5,12,10,5,-1,0"_s, kEmptyRow, kEmptyRow));
+    FlowHarness run(ValueFile(ExampleRow(), kEmptyRow, kEmptyRow));
     run.startRun();
     const QString played = run.play({kAgree, kToMicro, u"micro.Command4"_s});
     QVERIFY2(played.isEmpty(), qPrintable(played));

@@ -55,14 +55,33 @@ QByteArray ValueFile(const QString& row1, const QString& row2, const QString& ro
     return bytes;
 }
 
-void QuietenOffscreenNotes() {
-    static QtMessageHandler next = nullptr;
-    next = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            if (type != QtWarningMsg || message != u"This plugin does not support raise()"_s) {
-                next(type, context, message);
-            }
-        });
+QStringList ExampleTyping() {
+    QStringList typing;
+    for (const auto& [field, text] : velmorad::testing::kExampleEntries) {
+        if (field == velmorad::testing::kFirstToleranceField) {
+            typing << u"Option1"_s;
+        }
+        typing << u"Text%1=%2"_s.arg(field).arg(QLatin1String(text));
+    }
+    return typing;
+}
+
+QString ExampleRow() {
+    QStringList cells(12);
+    for (const auto& [field, text] : velmorad::testing::kExampleEntries) {
+        cells[field - 1] = QLatin1String(text);
+    }
+    cells[10] = u"-1"_s;  // Yes
+    cells[11] = u"0"_s;
+    return cells.join(u',');
+}
+
+void CloseThroughFrame(QWidget& window) {
+    // A close event marked spontaneous, delivered as QtTest delivers its own
+    // input (sendEvent() would clear the mark).
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    qApp->notify(&window, &close);
 }
 
 void FailOnWarnings() {
@@ -155,12 +174,7 @@ QString FlowHarness::playOne(const QString& event) {
         if (!target || !target->isVisible()) {
             return u"the window is not on the display"_s;
         }
-        // What the widget receives when the window system closes its window:
-        // a close event marked spontaneous, delivered as QtTest delivers its
-        // own input (sendEvent() would clear the mark).
-        QCloseEvent close;
-        QSpontaneKeyEvent::setSpontaneous(&close);
-        qApp->notify(target, &close);
+        CloseThroughFrame(*target);
         return {};
     }
     const auto dot = event.indexOf(u'.');

@@ -14,6 +14,8 @@
 
 #include "accessibility.h"
 #include "appearance.h"
+#include "common/offscreen_notes.h"
+#include "common/worked_example.h"
 #include "screen_flow.h"
 #include "screen_window.h"
 
@@ -41,6 +43,26 @@ inline const QString kAgree = QStringLiteral("c_open.Command1");
 inline QString ChooserButton(const QString& calculator) {
     return QStringLiteral("config.Command") + QString::number(kScreenNames.indexOf(calculator) - 1);
 }
+inline const QString kToMicro = ChooserButton(QStringLiteral("micro"));
+
+// Events on one screen: "Text1=8" on micro is "micro.Text1=8".
+inline QStringList Typed(const QString& screen, const QStringList& entries) {
+    QStringList events;
+    for (const QString& entry : entries) {
+        events << screen + QLatin1Char('.') + entry;
+    }
+    return events;
+}
+
+// The worked example as typed into a calculator screen's fields, in field
+// order, with "Option1" (Yes) clicked before the tolerances it shows:
+// "Text1=8", ..., "Option1", "Text9=10", "Text10=5".
+QStringList ExampleTyping();
+// The worked example as a row of ValueFile(), "Yes" selected.
+QString ExampleRow();
+inline const QString kExampleCoefficient =
+    QString::fromLatin1(velmorad::testing::kExampleCoefficient);
+inline const QString kExampleDecibels = QString::fromLatin1(velmorad::testing::kExampleDecibels);
 
 // Runs of the program in a private folder, with the printer, the help viewer
 // and the end of the program replaced by recorders, driven by scripts of user
@@ -120,9 +142,10 @@ private:
     std::streambuf* previous_;
 };
 
-// Drops the offscreen platform's note that it cannot raise windows; call it
-// from initTestCase(), once the test library handles the messages.
-void QuietenOffscreenNotes();
+using velmorad::testing::QuietenOffscreenNotes;
+// The user closes the window through its frame: the widget gets what the
+// window system's close brings it.
+void CloseThroughFrame(QWidget& window);
 // Makes every other warning fail the current test; call it from init().
 void FailOnWarnings();
 

@@ -14,7 +14,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-const QString kToMicro = ChooserButton(u"micro"_s);
 const QString kToEmbed = ChooserButton(u"embed"_s);
 const QString kToStrip = ChooserButton(u"strip"_s);
 
@@ -138,23 +137,16 @@ void FlowTest::scripts_data() {
         << ValueFile(u"12,0,0,0,0,0,5,0,0,0,0,0"_s, kEmptyRow, kEmptyRow);
     QTest::newRow("micro, New Configuration, micro: entries and results kept")
         << ValueFile(u"1,,,,2,3,4,5,,,0,-1"_s, kEmptyRow, kEmptyRow)
-        << QStringList{kAgree,
-                       kToMicro,
-                       u"micro.Text1=8"_s,
-                       u"micro.Text5=2"_s,
-                       u"micro.Text6=2"_s,
-                       u"micro.Text7=4.5"_s,
+        << QStringList{kAgree, kToMicro} + Typed(u"micro"_s, ExampleTyping()) +
+               QStringList{u"micro.Command4"_s, u"micro.Command1"_s, kToMicro}
+        << u"micro"_s << false
+        << QStringList{u"micro.Text1=8"_s,
                        u"micro.Text8=12"_s,
-                       u"micro.Option1"_s,
                        u"micro.Text9=10"_s,
                        u"micro.Text10=5"_s,
-                       u"micro.Command4"_s,
-                       u"micro.Command1"_s,
-                       kToMicro}
-        << u"micro"_s << false << QStringList{u"micro.Text1=8"_s,         u"micro.Text8=12"_s,
-                                              u"micro.Text9=10"_s,        u"micro.Text10=5"_s,
-                                              u"micro.Option1=checked"_s, u"micro.Text11=.00655"_s,
-                                              u"micro.Text12=-43.67"_s}
+                       u"micro.Option1=checked"_s,
+                       u"micro.Text11="_s + kExampleCoefficient,
+                       u"micro.Text12="_s + kExampleDecibels}
         << false << ValueFile(u"1,,,,2,3,4,5,,,0,-1"_s, kEmptyRow, kEmptyRow);
     QTest::newRow("micro entries, New Configuration, chooser Quit: row 1 as read")
         << kHandEdited

@@ -8,25 +8,24 @@
 #include <QLabel>
 #include <QTest>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
 #include <grp.h>
 #include <pwd.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/files.h"
 #include "flow_harness.h"
 
 namespace velmorad::screens::testing {
 namespace {
 
 using namespace Qt::StringLiterals;
+using velmorad::testing::FileSizeLimit;
 
-const QString kToMicro = ChooserButton(u"micro"_s);
 const QString kQuitMicro = u"micro.Command2"_s;
 
 // Row 1 as stored, the others empty; the run types 7 into H and quits on micro.
@@ -51,28 +50,6 @@ const QByteArray kWithNul = QByteArray("8\r\n\0\r\n", 6) + QByteArray("\r\n").re
 QString Reason(int errorNumber) {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
-
-// A file-size limit of a few bytes: every write beyond it fails with EFBIG
-// (SIGXFSZ ignored, as a shell's ulimit leaves it for its child).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : previousSignal_(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousSignal_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousSignal_)(int);
-};
 
 // The run's folder taken away (renamed aside) and brought back.
 class MissingFolder {

@@ -5,22 +5,19 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <string>
 
+#include "common/files.h"
 #include "fixtures.h"
 #include "velmorad/values/value_file.h"
 
@@ -28,16 +25,11 @@ namespace velmorad::values::testing {
 
 namespace fs = std::filesystem;
 
+using velmorad::testing::FileSizeLimit;
+using velmorad::testing::ReadBytes;
+using velmorad::testing::WriteBytes;
+
 inline constexpr uid_t kNobody = 65534;
-
-inline void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 inline fs::perms Permissions(const fs::path& path) {
     return fs::status(path).permissions();
@@ -127,29 +119,6 @@ inline void FillUp(const fs::path& file) {
     }
     ::close(fd);
 }
-
-// Lowers the file-size limit so that a real write fails with EFBIG, and ignores
-// the SIGXFSZ that would otherwise end the process; both are restored.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = previous_;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previous_handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previous_handler_)(int) = nullptr;
-};
 
 // A private folder for each test, one that another user may enter.
 class ValueFileTest : public ::testing::Test {

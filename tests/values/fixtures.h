@@ -1,9 +1,8 @@
 #pragma once
 
-#include <bit>
-#include <cstdint>
 #include <string>
 
+#include "common/bits.h"
 #include "velmorad/values/value_table.h"
 
 namespace velmorad::values::testing {
@@ -27,7 +26,7 @@ inline bool SameBits(const ValueTable::Cell& a, const ValueTable::Cell& b) {
     if (!a || !b) {
         return a.has_value() == b.has_value();
     }
-    return std::bit_cast<std::uint64_t>(*a) == std::bit_cast<std::uint64_t>(*b);
+    return velmorad::testing::SameBits(*a, *b);
 }
 
 inline bool SameBits(const ValueTable& a, const ValueTable& b) {

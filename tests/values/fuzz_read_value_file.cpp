@@ -1,15 +1,15 @@
 // Reads arbitrary bytes as a value file, writes the table and reads the text
-// again: the text must be 36 CR LF lines of numbers without blanks, and the
-// second reading must give the same table bit for bit. The written text also
-// reads the same with a UTF-8 byte-order mark before it and with its CR LF
-// line ends replaced by lone CR or by LF; so do the arbitrary bytes with a
-// byte-order mark before them, unless they begin with one.
+// again: the text must be 36 CR LF lines, each empty or one number without
+// blanks, and the second reading must give the same table bit for bit. The
+// written text also reads the same with a UTF-8 byte-order mark before it and
+// with its CR LF line ends replaced by lone CR or by LF; so do the arbitrary
+// bytes with a byte-order mark before them, unless they begin with one.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "common/value_file_shape.h"
 #include "fixtures.h"
 #include "velmorad/values/value_text.h"
 
@@ -19,19 +19,6 @@ using velmorad::values::ValueTable;
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsThirtySixLines(std::string_view text) {
-    for (int line = 0; line < velmorad::values::kConfigurations * velmorad::values::kFields;
-         ++line) {
-        const std::size_t end = text.find(kLineEnd);
-        if (end == std::string_view::npos ||
-            text.substr(0, end).find_first_of(" \t\r\n") != std::string_view::npos) {
-            return false;
-        }
-        text.remove_prefix(end + kLineEnd.size());
-    }
-    return text.empty();
-}
 
 std::string WithLineEnds(std::string_view text, std::string_view line_end) {
     std::string changed;
@@ -51,9 +38,7 @@ std::string WithByteOrderMark(std::string_view text) {
 void ExpectReadsAs(std::string_view text, const ValueTable& expected) {
     ValueTable read;
     velmorad::values::ReadValueText(read, text);
-    if (!velmorad::values::testing::SameBits(read, expected)) {
-        std::abort();
-    }
+    velmorad::testing::Require(velmorad::values::testing::SameBits(read, expected));
 }
 
 }  // namespace
@@ -63,9 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ValueTable first;
     velmorad::values::ReadValueText(first, input);
     const std::string text = velmorad::values::ValueFileText(first);
-    if (!IsThirtySixLines(text)) {
-        std::abort();
-    }
+    velmorad::testing::Require(!velmorad::testing::ValueFileShapeProblem(text));
     ExpectReadsAs(text, first);
     ExpectReadsAs(WithByteOrderMark(text), first);
     ExpectReadsAs(WithLineEnds(text, "\r"), first);
