@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/case_name.h"
 #include "common/worked_example.h"
 
 #include <cmath>
@@ -158,7 +159,7 @@ TEST_P(WorkedResultTest, GivesCoefficientAndDecibels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WorkedResultTest, ::testing::ValuesIn(kWorkedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         velmorad::testing::kCaseName);
 
 // ---------------------------------------------------------------------------
 // Which fields each configuration tests, and which it ignores.
@@ -320,26 +321,42 @@ TEST_P(OutOfRangeTest, CountsAsMissingData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, OutOfRangeTest, ::testing::ValuesIn(kOutOfRangeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         velmorad::testing::kCaseName);
 
 // ---------------------------------------------------------------------------
 
-TEST(EmbeddedMicrostrip, ExchangingHeightsKeepsResult) {
-    const EntryTexts entries =
-        Entries({{1, "5"}, {2, "10"}, {5, "2"}, {6, "2"}, {7, "4.5"}, {8, "8"}});
-    const EntryTexts exchanged =
-        Entries({{1, "10"}, {2, "5"}, {5, "2"}, {6, "2"}, {7, "4.5"}, {8, "8"}});
-    EXPECT_EQ(EstimateCrosstalk(Configuration::EmbeddedMicrostrip, entries, false),
-              EstimateCrosstalk(Configuration::EmbeddedMicrostrip, exchanged, false));
+// Two sets of entries that must give the same result.
+struct EquivalentCase {
+    const char* name;
+    Configuration configuration;
+    EntryTexts entries;
+    EntryTexts equivalent;
+};
+
+void PrintTo(const EquivalentCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-// Once the two-way delay reaches the rise time, length and rise time no longer matter.
-TEST(Microstrip, SaturatedDelayIgnoresLengthAndRiseTime) {
-    const EntryTexts entries = Entries({{1, "10"}, {5, "1"}, {6, "6"}, {7, "4"}, {8, "10"}});
-    const EntryTexts longer = Entries({{1, "10"}, {5, "0.1"}, {6, "60"}, {7, "4"}, {8, "10"}});
-    EXPECT_EQ(EstimateCrosstalk(Configuration::Microstrip, entries, false),
-              EstimateCrosstalk(Configuration::Microstrip, longer, false));
+const EquivalentCase kEquivalentCases[] = {
+    {"EmbeddedExchangingHeights", Configuration::EmbeddedMicrostrip,
+     Entries({{1, "5"}, {2, "10"}, {5, "2"}, {6, "2"}, {7, "4.5"}, {8, "8"}}),
+     Entries({{1, "10"}, {2, "5"}, {5, "2"}, {6, "2"}, {7, "4.5"}, {8, "8"}})},
+    // Once the two-way delay reaches the rise time, length and rise time no longer matter.
+    {"MicrostripSaturatedDelayIgnoresLengthAndRiseTime", Configuration::Microstrip,
+     Entries({{1, "10"}, {5, "1"}, {6, "6"}, {7, "4"}, {8, "10"}}),
+     Entries({{1, "10"}, {5, "0.1"}, {6, "60"}, {7, "4"}, {8, "10"}})},
+};
+
+class EquivalentEntriesTest : public ::testing::TestWithParam<EquivalentCase> {};
+
+TEST_P(EquivalentEntriesTest, GiveTheSameResult) {
+    const EquivalentCase& c = GetParam();
+    EXPECT_EQ(EstimateCrosstalk(c.configuration, c.entries, false),
+              EstimateCrosstalk(c.configuration, c.equivalent, false));
 }
+
+INSTANTIATE_TEST_SUITE_P(Pairs, EquivalentEntriesTest, ::testing::ValuesIn(kEquivalentCases),
+                         velmorad::testing::kCaseName);
 
 TEST(EstimateCrosstalk, RejectsUnknownConfiguration) {
     EXPECT_THROW(EstimateCrosstalk(static_cast<Configuration>(4), EntryTexts{}, false),

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/case_name.h"
+
 namespace {
 
 using velmorad::calc::FormatByMask;
@@ -88,6 +90,6 @@ TEST_P(FormatByMaskTest, ShowsRoundedDigits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, FormatByMaskTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         velmorad::testing::kCaseName);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/bits.h"
+#include "common/case_name.h"
 
 namespace {
 
@@ -118,6 +119,6 @@ TEST_P(ReadNumberTest, ReadsLeadingNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ReadNumberTest, ::testing::ValuesIn(ReadCases()),
-                         [](const auto& info) { return info.param.name; });
+                         velmorad::testing::kCaseName);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -31,6 +32,9 @@ using velmorad::testing::WriteBytes;
 
 inline constexpr uid_t kNobody = 65534;
 
+// A value file of an earlier run, which a failed save must leave as it is.
+inline const std::string kPrevious = "1\r\n2\r\n" + LineEnds(kCells - 2);
+
 inline fs::perms Permissions(const fs::path& path) {
     return fs::status(path).permissions();
 }
@@ -42,6 +46,24 @@ inline std::set<std::string> Entries(const fs::path& folder) {
         names.insert(entry.path().filename().string());
     }
     return names;
+}
+
+// Every name below the folder with its kind and content, to show that nothing
+// there changed.
+inline std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> state;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const fs::file_status status = entry.symlink_status();
+        std::string& seen = state[entry.path().string()];
+        seen = std::to_string(static_cast<int>(status.type())) + " " +
+               std::to_string(static_cast<unsigned>(status.permissions()));
+        if (status.type() == fs::file_type::symlink) {
+            seen += " -> " + fs::read_symlink(entry.path()).string();
+        } else if (status.type() == fs::file_type::regular) {
+            seen += " " + ReadBytes(entry.path());
+        }
+    }
+    return state;
 }
 
 // Drops root for the unprivileged user; false where that fails.

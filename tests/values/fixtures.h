@@ -3,14 +3,14 @@
 #include <string>
 
 #include "common/bits.h"
+#include "common/case_name.h"
 #include "velmorad/values/value_table.h"
 
 namespace velmorad::values::testing {
 
 inline constexpr int kCells = kConfigurations * kFields;
 
-// Names each case of a test table after its name field.
-inline constexpr auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
+using velmorad::testing::kCaseName;
 
 // count empty lines of the value file: CR LF each.
 inline std::string LineEnds(int count) {

@@ -12,6 +12,7 @@
 namespace velmorad::values {
 namespace {
 
+using testing::kCaseName;
 using testing::SameBits;
 using Cell = ValueTable::Cell;
 
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"BothSelectedEndsOnNo", -1.0, -1.0, false, true, false},
                       OptionCase{"HandEditedOneCountsAsSelected", 1.0, 0.0, true, false, true},
                       OptionCase{"NegativeZeroCountsAsCleared", -0.0, kEmpty, false, false, false}),
-    [](const ::testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
+    kCaseName);
 
 // --- RestoreRow: the fields --------------------------------------------------
 
@@ -147,9 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, StoreChoiceTest,
                          ::testing::Values(ChoiceCase{"YesChosen", true, false, -1.0, 0.0},
                                            ChoiceCase{"NoChosen", false, true, 0.0, -1.0},
                                            ChoiceCase{"NeitherChosen", false, false, 0.0, 0.0}),
-                         [](const ::testing::TestParamInfo<ChoiceCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         kCaseName);
 
 struct EntryCase {
     const char* name;
@@ -175,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"Letters", "abc", 0.0},
                       EntryCase{"BeyondTheRangeStoresZero", "1e999", 0.0},
                       EntryCase{"NegativeBeyondTheRangeStoresZero", "-1e999", 0.0}),
-    [](const ::testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
+    kCaseName);
 
 TEST(StoreRowTest, ChangesOnlyTheGivenRow) {
     ValueTable table;
@@ -228,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AwkwardCase{"Largest", 1.7976931348623157e308},
                       AwkwardCase{"NegativeSmallestNormal", -2.2250738585072014e-308},
                       AwkwardCase{"ExponentForm", 1e22}),
-    [](const ::testing::TestParamInfo<AwkwardCase>& info) { return std::string(info.param.name); });
+    kCaseName);
 
 }  // namespace
 }  // namespace velmorad::values

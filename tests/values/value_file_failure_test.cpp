@@ -29,8 +29,6 @@ namespace fs = std::filesystem;
 using namespace testing;
 using Outcome = ReadResult::Outcome;
 
-const std::string kPrevious = "1\r\n2\r\n" + LineEnds(kCells - 2);
-
 // Makes something other than a regular file at path; empty, or why it cannot
 // be made here.
 using Maker = std::function<std::string(const fs::path& path)>;
@@ -69,24 +67,6 @@ Maker LinkTo(const char* name, Maker make) {
         fs::create_symlink(name, path);
         return make(path.parent_path() / name);
     };
-}
-
-// Every name below the folder with its kind and content, to show that nothing
-// there changed.
-std::map<std::string, std::string> Snapshot(const fs::path& folder) {
-    std::map<std::string, std::string> state;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        const fs::file_status status = entry.symlink_status();
-        std::string& seen = state[entry.path().string()];
-        seen = std::to_string(static_cast<int>(status.type())) + " " +
-               std::to_string(static_cast<unsigned>(status.permissions()));
-        if (status.type() == fs::file_type::symlink) {
-            seen += " -> " + fs::read_symlink(entry.path()).string();
-        } else if (status.type() == fs::file_type::regular) {
-            seen += " " + ReadBytes(entry.path());
-        }
-    }
-    return state;
 }
 
 // --- Reading what is not a readable value file ---------------------------------

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -16,11 +17,14 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Entries;
 using testing::FileSizeLimit;
+using testing::kCaseName;
 using testing::kCells;
+using testing::kPrevious;
 using testing::LineEnds;
 using testing::Permissions;
 using testing::ReadBytes;
 using testing::SameBits;
+using testing::Snapshot;
 using testing::ValueFileTest;
 using testing::WriteBytes;
 
@@ -180,43 +184,54 @@ TEST_F(ValueFileTest, LinkToAMissingFileCreatesItsTarget) {
 
 // --- Failing writes ----------------------------------------------------------
 
-TEST_F(ValueFileTest, WriteCutShortKeepsThePreviousFileAndLeavesNoTemporaryFile) {
-    const std::string previous = "1\r\n2\r\n" + LineEnds(kCells - 2);
-    WriteBytes(file(), previous);
+struct FailingWriteCase {
+    const char* name;
+    const char* planted;  // a file of that name holding "x" before, or nullptr
+    const char* folder;   // written to, below the test's folder; nullptr: that folder
+    rlim_t sizeLimit;     // bytes a file may have; 0: no limit
+    const char* reason;   // the reason told, or nullptr where it is not checked
+};
+
+class FailingWriteTest : public ValueFileTest,
+                         public ::testing::WithParamInterface<FailingWriteCase> {};
+
+// A write that fails says so, naming the folder, and leaves what was there
+// as it was: the previous file, and no temporary file.
+TEST_P(FailingWriteTest, NamesTheFolderAndChangesNothing) {
+    const FailingWriteCase& c = GetParam();
+    WriteBytes(file(), kPrevious);
+    if (c.planted) {
+        WriteBytes(dir_ / c.planted, "x");
+    }
+    const fs::path folder = c.folder ? dir_ / c.folder : dir_;
+    const auto before = Snapshot(dir_);
 
     WriteResult result;
     {
-        const FileSizeLimit limit(10);
-        result = WriteValueFile(SomeTable(), dir_);
+        std::optional<FileSizeLimit> limit;
+        if (c.sizeLimit > 0) {
+            limit.emplace(c.sizeLimit);
+        }
+        result = WriteValueFile(SomeTable(), folder);
     }
 
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.message.find(dir_.string()), std::string::npos) << result.message;
-    EXPECT_NE(result.message.find("too large"), std::string::npos) << result.message;
-    EXPECT_EQ(result.reason, "File too large");
-    EXPECT_EQ(result.path, fs::absolute(file()));
-    EXPECT_EQ(ReadBytes(file()), previous);
-    EXPECT_EQ(Entries(dir_), std::set<std::string>{std::string(kValueFileName)});
+    EXPECT_NE(result.message.find(folder.string()), std::string::npos) << result.message;
+    if (c.reason) {
+        EXPECT_NE(result.message.find(c.reason), std::string::npos) << result.message;
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_EQ(result.path, fs::absolute(folder / kValueFileName));
+    }
+    EXPECT_EQ(Snapshot(dir_), before);
 }
 
-TEST_F(ValueFileTest, FolderThatIsARegularFileFails) {
-    WriteBytes(dir_ / "plain", "x");
-
-    const WriteResult result = WriteValueFile(SomeTable(), dir_ / "plain");
-
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.message.find((dir_ / "plain").string()), std::string::npos) << result.message;
-    EXPECT_EQ(ReadBytes(dir_ / "plain"), "x");
-}
-
-TEST_F(ValueFileTest, MissingFolderFails) {
-    const WriteResult result = WriteValueFile(SomeTable(), dir_ / "missing");
-
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.message.find((dir_ / "missing").string()), std::string::npos)
-        << result.message;
-    EXPECT_EQ(Entries(dir_), std::set<std::string>{});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Writes, FailingWriteTest,
+    ::testing::Values(FailingWriteCase{"CutShortBySizeLimit", nullptr, nullptr, 10,
+                                       "File too large"},
+                      FailingWriteCase{"FolderThatIsARegularFile", "plain", "plain", 0, nullptr},
+                      FailingWriteCase{"MissingFolder", nullptr, "missing", 0, nullptr}),
+    kCaseName);
 
 }  // namespace
 }  // namespace velmorad::values
