@@ -22,6 +22,7 @@ using velmorad::calc::EntryTexts;
 using velmorad::calc::EstimateCrosstalk;
 using velmorad::calc::EstimateOutcome;
 using velmorad::calc::MissingData;
+using velmorad::testing::PrintTo;
 
 // Entry texts by field number; fields not named stay empty.
 template <typename Fields>
@@ -71,11 +72,6 @@ struct WorkedCase {
     const char* coefficientText;
     const char* decibelText;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const WorkedCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const WorkedCase kWorkedCases[] = {
     {"MicrostripEqualSpacing", Configuration::Microstrip,
@@ -284,10 +280,6 @@ struct RangeCase {
     bool terminated;
 };
 
-void PrintTo(const RangeCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 const RangeCase kOutOfRangeCases[] = {
     // (D / H)² overflows.
     {"SeparationOverflows", Configuration::Microstrip,
@@ -332,10 +324,6 @@ struct EquivalentCase {
     EntryTexts entries;
     EntryTexts equivalent;
 };
-
-void PrintTo(const EquivalentCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const EquivalentCase kEquivalentCases[] = {
     {"EmbeddedExchangingHeights", Configuration::EmbeddedMicrostrip,

@@ -15,6 +15,7 @@ namespace {
 using velmorad::calc::FormatByMask;
 using velmorad::calc::kCoefficientMask;
 using velmorad::calc::kDecibelMask;
+using velmorad::testing::PrintTo;
 
 struct FormatCase {
     const char* name;
@@ -22,11 +23,6 @@ struct FormatCase {
     std::string_view mask;
     const char* expected;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const FormatCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 // The exact value of the double nearest 1e306.
 constexpr const char* kExact1e306 =

@@ -14,6 +14,7 @@
 namespace {
 
 using velmorad::calc::ReadNumber;
+using velmorad::testing::PrintTo;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -22,11 +23,6 @@ struct ReadCase {
     std::string text;
     double expected;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const ReadCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 // Exact comparison: the same double, down to the sign of zero.
 ::testing::AssertionResult SameDouble(double expected, double actual) {
