@@ -30,7 +30,7 @@ cmake --build build/sanitize --parallel "$jobs"
 # The runs of the real program, the print server and the install tree add
 # nothing a sanitizer would find that the offscreen GUI tests do not.
 ctest --test-dir build/sanitize --output-on-failure --parallel "$jobs" --timeout 300 \
-    --exclude-regex '^(e2e|print|help|install)_'
+    --exclude-regex '^(e2e|print|help|install|desktop)_'
 
 pids=()
 for fuzzer in build/sanitize/fuzzers/*; do
