@@ -15,7 +15,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <deque>

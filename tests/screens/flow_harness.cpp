@@ -67,12 +67,12 @@ QStringList ExampleTyping() {
 }
 
 QString ExampleRow() {
-    QStringList cells(12);
+    QStringList cells(values::kFields);
     for (const auto& [field, text] : velmorad::testing::kExampleEntries) {
         cells[field - 1] = QLatin1String(text);
     }
-    cells[10] = u"-1"_s;  // Yes
-    cells[11] = u"0"_s;
+    cells[11 - 1] = u"-1"_s;  // field 11, "Yes", selected
+    cells[12 - 1] = u"0"_s;
     return cells.join(u',');
 }
 
