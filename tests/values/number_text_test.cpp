@@ -9,7 +9,9 @@
 namespace velmorad::values {
 namespace {
 
+// Cases print by their names.
 using velmorad::testing::kCaseName;
+using velmorad::testing::PrintTo;
 
 struct TextCase {
     const char* name;

@@ -12,8 +12,10 @@
 namespace velmorad::values {
 namespace {
 
+// Cases print by their names.
 using testing::kCaseName;
 using testing::SameBits;
+using velmorad::testing::PrintTo;
 using Cell = ValueTable::Cell;
 
 constexpr Cell kEmpty = std::nullopt;

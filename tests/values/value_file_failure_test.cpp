@@ -25,6 +25,8 @@
 namespace velmorad::values {
 namespace {
 
+// Cases print by their names.
+using velmorad::testing::PrintTo;
 namespace fs = std::filesystem;
 using namespace testing;
 using Outcome = ReadResult::Outcome;

@@ -14,6 +14,8 @@
 namespace velmorad::values {
 namespace {
 
+// Cases print by their names.
+using velmorad::testing::PrintTo;
 namespace fs = std::filesystem;
 using testing::Entries;
 using testing::FileSizeLimit;

@@ -10,6 +10,8 @@
 namespace velmorad::values {
 namespace {
 
+// Cases print by their names.
+using velmorad::testing::PrintTo;
 using namespace std::string_literals;
 using testing::SameBits;
 using Cell = ValueTable::Cell;
