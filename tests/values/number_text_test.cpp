@@ -9,7 +9,6 @@
 namespace velmorad::values {
 namespace {
 
-// Cases print by their names.
 using velmorad::testing::kCaseName;
 using velmorad::testing::PrintTo;
 

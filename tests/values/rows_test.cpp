@@ -12,7 +12,6 @@
 namespace velmorad::values {
 namespace {
 
-// Cases print by their names.
 using testing::kCaseName;
 using testing::SameBits;
 using velmorad::testing::PrintTo;

@@ -25,7 +25,6 @@
 namespace velmorad::values {
 namespace {
 
-// Cases print by their names.
 using velmorad::testing::PrintTo;
 namespace fs = std::filesystem;
 using namespace testing;

@@ -14,7 +14,6 @@
 namespace velmorad::values {
 namespace {
 
-// Cases print by their names.
 using velmorad::testing::PrintTo;
 namespace fs = std::filesystem;
 using testing::Entries;

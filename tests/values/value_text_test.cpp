@@ -10,7 +10,6 @@
 namespace velmorad::values {
 namespace {
 
-// Cases print by their names.
 using velmorad::testing::PrintTo;
 using namespace std::string_literals;
 using testing::SameBits;
