@@ -22,6 +22,12 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORAD_W
 cmake --build build/test --parallel "$jobs"
 ctest --test-dir build/test --output-on-failure --parallel "$jobs" --timeout 300
 
+echo "== identifier naming (clang-tidy, .clang-tidy)"
+# Only the project's own sources, with the compile commands of the build above.
+own="^$PWD/(app|bench|calc|screens|tests|values)/"
+run-clang-tidy -p build/test -j 8 -quiet -header-filter="$own" "$own" >build/test/naming.log 2>&1 ||
+    { grep -A3 'error:' build/test/naming.log; exit 1; }
+
 echo "== unit and GUI tests under address and undefined-behaviour sanitizers, fuzz targets"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_COMPILER=clang++ -DVELMORAD_GUI=ON -DVELMORAD_WERROR=ON \

@@ -63,8 +63,8 @@ inline bool BecomeNobody() {
 // back: empty when all went as expected, else what went wrong, or "skip: "
 // and why the case cannot run here.
 inline std::string InChild(const std::function<std::string()>& body) {
-    int pipe_ends[2];
-    if (::pipe(pipe_ends) != 0) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) {
         return "no pipe";
     }
     const pid_t child = ::fork();
@@ -72,22 +72,22 @@ inline std::string InChild(const std::function<std::string()>& body) {
         return "no fork";
     }
     if (child == 0) {
-        ::close(pipe_ends[0]);
+        ::close(pipeEnds[0]);
         const std::string answer = body();
-        const bool sent = ::write(pipe_ends[1], answer.data(), answer.size()) ==
+        const bool sent = ::write(pipeEnds[1], answer.data(), answer.size()) ==
                           static_cast<ssize_t>(answer.size());
         std::_Exit(sent ? 0 : 1);
     }
-    ::close(pipe_ends[1]);
+    ::close(pipeEnds[1]);
     std::string answer;
     char buffer[256];
-    for (ssize_t got = 0; (got = ::read(pipe_ends[0], buffer, sizeof buffer)) != 0;) {
+    for (ssize_t got = 0; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
         if (got < 0 && errno != EINTR) {
             break;
         }
         answer.append(buffer, static_cast<std::size_t>(got > 0 ? got : 0));
     }
-    ::close(pipe_ends[0]);
+    ::close(pipeEnds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -134,21 +134,21 @@ class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
         ::getrlimit(RLIMIT_FSIZE, &previous_);
-        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
         rlimit lowered = previous_;
         lowered.rlim_cur = bytes;
         ::setrlimit(RLIMIT_FSIZE, &lowered);
     }
     ~FileSizeLimit() {
         ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previous_handler_);
+        std::signal(SIGXFSZ, previousHandler_);
     }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
     rlimit previous_{};
-    void (*previous_handler_)(int) = nullptr;
+    void (*previousHandler_)(int) = nullptr;
 };
 
 // A private folder for each test, one that another user may enter.

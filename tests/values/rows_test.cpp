@@ -25,7 +25,7 @@ public:
     std::array<std::string, 10> texts;
     bool yes = false;
     bool no = true;
-    bool tolerance_rows_shown = false;
+    bool toleranceRowsShown = false;
 
     [[nodiscard]] std::string fieldText(int field) const override { return texts.at(Index(field)); }
     void setFieldText(int field, std::string_view text) override {
@@ -37,7 +37,7 @@ public:
     void setOptionTrue(int field) override {
         yes = field == kYesField;
         no = !yes;
-        tolerance_rows_shown = yes;
+        toleranceRowsShown = yes;
     }
     void setOptionFalse(int field) override { (field == kYesField ? yes : no) = false; }
 
@@ -63,11 +63,11 @@ void SetRow(ValueTable& table, int configuration, const std::vector<Cell>& row) 
 
 struct OptionCase {
     const char* name;
-    Cell yes_cell;
-    Cell no_cell;
+    Cell yesCell;
+    Cell noCell;
     bool yes;
     bool no;
-    bool tolerance_rows_shown;
+    bool toleranceRowsShown;
 };
 
 class RestoreOptionsTest : public ::testing::TestWithParam<OptionCase> {};
@@ -75,15 +75,15 @@ class RestoreOptionsTest : public ::testing::TestWithParam<OptionCase> {};
 TEST_P(RestoreOptionsTest, SetsYesThenNoOnAFreshScreen) {
     const OptionCase& c = GetParam();
     ValueTable table;
-    table.setCell(2, kYesField, c.yes_cell);
-    table.setCell(2, kNoField, c.no_cell);
+    table.setCell(2, kYesField, c.yesCell);
+    table.setCell(2, kNoField, c.noCell);
     FakeScreen screen;
 
     RestoreRow(table, 2, screen);
 
     EXPECT_EQ(screen.yes, c.yes);
     EXPECT_EQ(screen.no, c.no);
-    EXPECT_EQ(screen.tolerance_rows_shown, c.tolerance_rows_shown);
+    EXPECT_EQ(screen.toleranceRowsShown, c.toleranceRowsShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,8 +120,8 @@ struct ChoiceCase {
     const char* name;
     bool yes;
     bool no;
-    double yes_cell;
-    double no_cell;
+    double yesCell;
+    double noCell;
 };
 
 class StoreChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
@@ -137,7 +137,7 @@ TEST_P(StoreChoiceTest, StoresFiveEntriesZeroElsewhereAndTheChoice) {
     StoreRow(table, 1, screen);
 
     const std::vector<Cell> expected = {10.0, 0.0, 0.0, 0.0, 0.5,        2.0,
-                                        4.5,  8.0, 0.0, 0.0, c.yes_cell, c.no_cell};
+                                        4.5,  8.0, 0.0, 0.0, c.yesCell, c.noCell};
     EXPECT_EQ(Row(table, 1), expected);
     EXPECT_EQ(Row(table, 2), std::vector<Cell>(kFields));
     EXPECT_EQ(Row(table, 3), std::vector<Cell>(kFields));

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct LayoutCase {
     const char* name;
     std::string text;
-    std::array<Cell, 4> first_cells;
+    std::array<Cell, 4> firstCells;
 };
 
 // What an editor saving "UTF-8" puts first.
@@ -94,7 +94,7 @@ TEST_P(ReadLayoutTest, SplitsLinesAtEachLineEnd) {
 
     for (int field = 1; field <= 4; ++field) {
         EXPECT_EQ(table.cell(1, field),
-                  GetParam().first_cells.at(static_cast<std::size_t>(field - 1)))
+                  GetParam().firstCells.at(static_cast<std::size_t>(field - 1)))
             << "field " << field;
     }
 }

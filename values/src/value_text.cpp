@@ -68,8 +68,8 @@ void ReadValueText(ValueTable& table, std::string_view text) {
     if (text.starts_with(kUtf8ByteOrderMark)) {
         text.remove_prefix(kUtf8ByteOrderMark.size());
     }
-    for (int line_index = 0; line_index < kConfigurations * kFields && !text.empty();
-         ++line_index) {
+    for (int lineIndex = 0; lineIndex < kConfigurations * kFields && !text.empty();
+         ++lineIndex) {
         const std::size_t end = text.find_first_of("\r\n");
         const std::string_view line = text.substr(0, end);
         if (end == std::string_view::npos) {
@@ -80,7 +80,7 @@ void ReadValueText(ValueTable& table, std::string_view text) {
                                    ? end + kLineEnd.size()
                                    : end + 1);
         }
-        table.setCell(line_index / kFields + 1, line_index % kFields + 1, LineNumber(line));
+        table.setCell(lineIndex / kFields + 1, lineIndex % kFields + 1, LineNumber(line));
     }
 }
 
