@@ -37,7 +37,7 @@ ReadResult Reading(Outcome outcome, std::string_view reason = {}) {
 // Only "no such file" is a missing file.
 ReadResult FailedCall(int errorNumber) {
     return errorNumber == ENOENT ? Reading(Outcome::Missing)
-                                  : Reading(Outcome::Unreadable, detail::ErrorText(errorNumber));
+                                 : Reading(Outcome::Unreadable, detail::ErrorText(errorNumber));
 }
 
 // Read so far for a regular file, else unreadable.
