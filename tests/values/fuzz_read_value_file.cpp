@@ -21,8 +21,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsThirtySixLines(std::string_view text) {
-    for (int line = 0; line < velmorad::values::kConfigurations * velmorad::values::kFields;
-         ++line) {
+    for (int line = 0; line < velmorad::calc::kTableCellCount; ++line) {
         const std::size_t end = text.find(kLineEnd);
         if (end == std::string_view::npos ||
             text.substr(0, end).find_first_of(" \t\r\n") != std::string_view::npos) {
