@@ -41,6 +41,31 @@ QPoint ClickPoint(const QWidget& control) {
 
 }  // namespace
 
+QStringList ScreenNames(std::span<const ScreenId> ids) {
+    QStringList names;
+    for (const ScreenId id : ids) {
+        names << QString::fromLatin1(ScreenName(id));
+    }
+    return names;
+}
+
+const CalculatorScreenEntry* CalculatorNamed(const QString& name) {
+    for (const CalculatorScreenEntry& calculator : kCalculatorScreens) {
+        if (name == QLatin1String(calculator.layout->name)) {
+            return &calculator;
+        }
+    }
+    return nullptr;
+}
+
+QString ChooserButton(const QString& calculator) {
+    return u"config."_s + QString::fromLatin1(CalculatorNamed(calculator)->chooserButton);
+}
+
+int RowOf(const QString& calculator) {
+    return calc::RowOf(CalculatorNamed(calculator)->layout->configuration);
+}
+
 QByteArray ValueFile(const QString& row1, const QString& row2, const QString& row3) {
     QByteArray bytes;
     for (const QString& row : {row1, row2, row3}) {
@@ -111,8 +136,12 @@ ScreenFlow& FlowHarness::startRun() {
 }
 
 ScreenWindow* FlowHarness::window(const QString& name) const {
-    const auto index = kScreenNames.indexOf(name);
-    return index < 0 ? nullptr : flow_->screen(static_cast<ScreenId>(index));
+    for (const ScreenId id : kAllScreens) {
+        if (name == QLatin1String(ScreenName(id))) {
+            return flow_->screen(id);
+        }
+    }
+    return nullptr;
 }
 
 QString FlowHarness::visibleMainScreen() const {
