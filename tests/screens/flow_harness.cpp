@@ -70,7 +70,7 @@ QByteArray ValueFile(const QString& row1, const QString& row2, const QString& ro
     QByteArray bytes;
     for (const QString& row : {row1, row2, row3}) {
         const QStringList cells = row.split(u',');
-        if (cells.size() != 12) {
+        if (cells.size() != calc::kCellsPerRow) {
             qFatal("a value file row needs 12 cells: \"%s\"", qPrintable(row));
         }
         for (const QString& cell : cells) {

@@ -265,13 +265,13 @@ void FlowTest::storedNumbersComeBackUnchanged_data() {
 
 void FlowTest::storedNumbersComeBackUnchanged() {
     QFETCH(QString, number);
-    const QString row = QStringList(10, number).join(u',') + u",-1,0"_s;
+    const QString row = QStringList(calc::kEntryFieldCount, number).join(u',') + u",-1,0"_s;
     const QByteArray file = ValueFile(row, kEmptyRow, kEmptyRow);
     FlowHarness run(file);
     run.startRun();
     QString played = run.play({kAgree, kToMicro});
     QVERIFY2(played.isEmpty(), qPrintable(played));
-    for (int field = 1; field <= 10; ++field) {
+    for (int field = 1; field <= calc::kEntryFieldCount; ++field) {
         const auto* text = run.control<QLineEdit>(u"micro"_s, u"Text"_s + QString::number(field));
         QCOMPARE(text->text(), number);
     }

@@ -112,8 +112,7 @@ TEST(RestoreRowTest, WritesEachCellsTextAndClearsFieldsOfEmptyCells) {
 
     RestoreRow(table, kMicrostrip, screen);
 
-    const std::array<std::string, 10> expected = {"12", "0.1", "", "", "",
-                                                  "",   "",    "", "", "-2.5e-07"};
+    const decltype(screen.texts) expected = {"12", "0.1", "", "", "", "", "", "", "", "-2.5e-07"};
     EXPECT_EQ(screen.texts, expected);
 }
 
