@@ -20,7 +20,7 @@ struct CalculatorLayout {
     const char* name;
     TwipPoint position;  // of the client area on the display
     // Captions of the geometry rows 1 to 4; nullptr hides the row for good.
-    std::array<const char*, 4> geometryCaptions;
+    std::array<const char*, calc::kGeometryFieldCount> geometryCaptions;
     Element diagram;
 };
 

@@ -119,7 +119,7 @@ ScreenWindow& ScreenFlow::create(ScreenId id) {
             bindNotice(*slot);
             break;
         case ScreenId::CEnd:
-            // Its load is the closing step, which runs it for its own sake.
+            // Made by the closing step, which is its load; never displayed.
             slot = std::make_unique<CEnd>();
             break;
         case ScreenId::E2:

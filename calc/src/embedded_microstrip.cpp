@@ -8,11 +8,8 @@ namespace velmorad::calc::detail {
 namespace {
 
 // Both traces inside the dielectric above one plane, at heights H1 and H2.
-constexpr int kHeight1Field = 1;   // H1, mils
-constexpr int kHeight2Field = 2;   // H2, mils
-constexpr int kLengthField = 6;    // L, inches
-constexpr int kErField = 7;        // Er
-constexpr int kDistanceField = 8;  // D, centre to centre, mils
+constexpr int kHeight1Field = 1;  // H1, mils
+constexpr int kHeight2Field = 2;  // H2, mils
 
 constexpr std::array kReadOrder{kHeight1Field, kHeight2Field, kRiseTimeField,
                                 kLengthField,  kErField,      kDistanceField};

@@ -88,6 +88,19 @@ void FlowTest::scripts_data() {
     QTest::newRow("no file, chooser Quit: 36 empty lines, 72 bytes")
         << kNoFile << QStringList{kAgree, u"config.Command4"_s} << QString() << false
         << QStringList{} << true << emptyFile;
+    // The chooser's buttons, each beside its diagram, and the rows of the
+    // configurations, stated here apart from the screens' own table.
+    const QByteArray rowNumbers =
+        ValueFile(u"1,,,,,,,,,,,"_s, u"2,,,,,,,,,,,"_s, u"3,,,,,,,,,,,"_s);
+    QTest::newRow("Command1 opens micro, filled from row 1")
+        << rowNumbers << QStringList{kAgree, u"config.Command1"_s} << u"micro"_s << false
+        << QStringList{u"micro.Text1=1"_s} << false << rowNumbers;
+    QTest::newRow("Command2 opens embed, filled from row 2")
+        << rowNumbers << QStringList{kAgree, u"config.Command2"_s} << u"embed"_s << false
+        << QStringList{u"embed.Text1=2"_s} << false << rowNumbers;
+    QTest::newRow("Command3 opens strip, filled from row 3")
+        << rowNumbers << QStringList{kAgree, u"config.Command3"_s} << u"strip"_s << false
+        << QStringList{u"strip.Text1=3"_s} << false << rowNumbers;
     QTest::newRow("no file: micro opens empty with neither option")
         << kNoFile << QStringList{kAgree, kToMicro} << u"micro"_s << false
         << QStringList{u"micro.Text1="_s, u"micro.Text8="_s, u"micro.Option1=unchecked"_s,

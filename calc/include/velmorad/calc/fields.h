@@ -21,8 +21,14 @@ constexpr int RowOf(Configuration configuration) {
 
 // Entry fields Text1 to Text10 of a calculator screen, numbered 1 to 10 in
 // the screen, the estimate and the value table alike.
+// Fields 1 to kGeometryFieldCount are the geometry rows, whose meaning each
+// cross-section gives; the others mean the same on every screen.
 inline constexpr int kEntryFieldCount = 10;
+inline constexpr int kGeometryFieldCount = 4;
 inline constexpr int kRiseTimeField = 5;               // tr, ns
+inline constexpr int kLengthField = 6;                 // L, the parallel run, inches
+inline constexpr int kErField = 7;                     // Er, the relative dielectric constant
+inline constexpr int kDistanceField = 8;               // D, centre to centre, mils
 inline constexpr int kZoToleranceField = 9;            // percent
 inline constexpr int kTerminationToleranceField = 10;  // percent
 
