@@ -33,10 +33,12 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_COMPILER=clang++ -DVELMORAD_GUI=ON -DVELMORAD_WERROR=ON \
     -DVELMORAD_SANITIZE=ON -DVELMORAD_FUZZ=ON
 cmake --build build/sanitize --parallel "$jobs"
-# The runs of the real program, the print server and the install tree add
-# nothing a sanitizer would find that the offscreen GUI tests do not.
+# The runs of the real program (end to end and on the desktops), the print
+# server and the install tree add nothing a sanitizer would find that the
+# offscreen GUI tests do not; on the desktops, the leak checker would only
+# report the display libraries' own leaks.
 ctest --test-dir build/sanitize --output-on-failure --parallel "$jobs" --timeout 300 \
-    --exclude-regex '^(e2e|print|help|install)_'
+    --exclude-regex '^(e2e|print|help|install|desktop)_'
 
 pids=()
 for fuzzer in build/sanitize/fuzzers/*; do
