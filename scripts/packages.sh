@@ -12,7 +12,7 @@ velmorad_test_packages=(
     xvfb xauth xdotool xclip x11-utils imagemagick poppler-utils
     cups cups-client printer-driver-cups-pdf desktop-file-utils dpkg-dev file
     lintian appstream groff-base man-db
-    weston openbox qt6ct qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus
+    weston openbox wmctrl qt6ct qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus
 )
 
 velmorad_ensure_packages() {

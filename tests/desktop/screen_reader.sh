@@ -65,11 +65,18 @@ if [ "$session" = wayland ]; then
     wait_until "$start_timeout" socket_ready || fail "weston did not start: $(tail -n 3 "$work/weston.log")"
     export WAYLAND_DISPLAY=velmorad-test
 else
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    display_given() { [ -n "$(head -n1 "$work/display")" ]; }
-    wait_until "$start_timeout" display_given || fail "Xvfb gave no display"
-    DISPLAY=:$(head -n1 "$work/display")
+    # A number drawn at random, as the driver's start_x explains; Xvfb ends
+    # at once when it is taken.
+    x_settled() { [ -n "$(head -n1 "$work/display")" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
+    for _ in 1 2 3 4 5; do
+        DISPLAY=:$((1000 + RANDOM % 30000))
+        Xvfb "$DISPLAY" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+            3>"$work/display" >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        wait_until "$start_timeout" x_settled || true
+        [ -z "$(head -n1 "$work/display")" ] || break
+    done
+    [ -n "$(head -n1 "$work/display")" ] || fail "Xvfb gave no display"
     # A Wayland session whose compositor cannot be reached: the program
     # falls back to X11 instead of ending before any window.
     export DISPLAY WAYLAND_DISPLAY=no-such-compositor XDG_SESSION_TYPE=wayland

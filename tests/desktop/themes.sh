@@ -48,6 +48,8 @@ shoot() {
 
 for theme in default gtk-dark qt6ct; do
     use_theme "$theme"
+    # Every theme's run starts from the same state: no entries kept.
+    rm -f "$run_dir/velmorad.dat"
     start_program "$velmorad"
     wait_for_screen c_open
     shoot c_open

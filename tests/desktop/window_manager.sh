@@ -2,8 +2,7 @@
 # The real program under a real window manager (openbox) on a private X
 # server: the notice is transient for the calculator screen that raised it
 # and stays above it when the calculator is clicked; no window offers to be
-# maximised or resized; closing through the frame (Alt+F4, the manager's
-# close) puts the notice away and, on the calculator, quits through the
+# maximised or resized; closing through the frame (the manager's close) puts the notice away and, on the calculator, quits through the
 # closing step, which writes the value file.
 #   tests/desktop/window_manager.sh VELMORAD
 set -euo pipefail
@@ -78,24 +77,21 @@ sleep 0.5
 stacked_above "$notice" "$micro" || fail "a click on the calculator buried the notice"
 echo "the notice stays above the calculator after a click on it" >&2
 
-# close_by_frame ID: the window made active by the manager, then the
-# manager's own Alt+F4.
+# close_by_frame ID: the manager's own close, as its close button or Alt+F4
+# asks for it (_NET_CLOSE_WINDOW, answered with WM_DELETE_WINDOW). A key sent
+# to the manager is lost now and then while it moves the focus under load.
 close_by_frame() {
-    local id=$1
-    is_active() { [ "$(xdo getactivewindow 2>/dev/null)" = "$id" ]; }
-    xdo windowactivate "$id" 2>/dev/null || true
-    wait_until "$window_timeout" is_active || fail "openbox did not activate window $id"
-    xdo key --clearmodifiers alt+F4
+    wmctrl -i -c "$(printf '0x%x' "$1")"
 }
 
 close_by_frame "$notice"
 gone "$notice"
 window_hidden "$micro" && fail "closing the notice hid the calculator"
-echo "Alt+F4 put the notice away" >&2
+echo "the manager's close put the notice away" >&2
 
 enter Text1 8
 close_by_frame "$micro"
 expect_exit 0
 [ "$(head -n1 "$run_dir/velmorad.dat" | tr -d '\r')" = 8 ] || fail "closing the calculator did not store and save its row"
 [ "$(wc -l <"$run_dir/velmorad.dat")" = 36 ] || fail "velmorad.dat is not 36 lines"
-echo "PASS: Alt+F4 on the calculator quit through the closing step" >&2
+echo "PASS: the manager's close on the calculator quit through the closing step" >&2

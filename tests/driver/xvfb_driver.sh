@@ -160,19 +160,35 @@ session_end() {
     fi
 }
 
-# A private X server on a display number it picks itself: Xvfb writes that
-# number to the descriptor it is given.
+# A private X server. Its display number is drawn from a large range rather
+# than left to Xvfb, which takes the lowest free one: a server that is just
+# ending removes its socket's name after it has freed its number, so a new
+# server given that number at that moment loses its socket. Xvfb writes the
+# number to the descriptor once it listens, and ends at once when the number
+# is taken, so another is drawn.
 start_x() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    wait_until "$x_timeout" display_given || fail "Xvfb gave no display within ${x_timeout}s"
-    DISPLAY=:$(head -n1 "$work/display")
-    export DISPLAY
+    local attempt
+    for attempt in 1 2 3 4 5; do
+        local number=$((1000 + RANDOM % 30000))
+        Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+            3>"$work/display" >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        wait_until "$x_timeout" x_settled || true
+        if [ -n "$(head -n1 "$work/display")" ]; then
+            DISPLAY=:$number
+            export DISPLAY
+            return 0
+        fi
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        note "Xvfb did not start on :$number (attempt $attempt): $(tail -n 1 "$work/xvfb.log")"
+    done
+    fail "Xvfb gave no display"
 }
 
-display_given() {
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
-    [ -n "$(head -n1 "$work/display")" ]
+# The server listens, or has given up on its number.
+x_settled() {
+    [ -n "$(head -n1 "$work/display")" ] || ! kill -0 "$xvfb_pid" 2>/dev/null
 }
 
 # Tests that start a print server need root: exit with CTest's skip code.
@@ -351,16 +367,21 @@ clipboard_holds() { [ "$(clipboard)" = "$1" ]; }
 # expect_field FIELD TEXT: the field's whole text, copied to the clipboard and
 # read back from it. The clipboard first gets a text of its own, so that what
 # an earlier field left there cannot pass; the copy arrives a moment after the
-# keys, so the reading is repeated until it shows the text or the time is up.
-# (A hidden field takes no click: the copy is then of the field focused
-# before.) xclip serves its text until the program takes the clipboard over.
+# keys, so the reading is repeated until it shows the text or the time is up;
+# on a loaded machine a copy is now and then lost, so it is asked for again
+# (copying changes nothing). (A hidden field takes no click: the copy is then
+# of the field focused before.) xclip serves its text until the program takes
+# the clipboard over.
 expect_field() {
-    local field=$1 expected=$2
+    local field=$1 expected=$2 attempt
     printf '%s' "$nothing_copied" | timeout 5 xclip -selection clipboard -i >/dev/null 2>&1
-    click "$field"
-    xdo key --clearmodifiers ctrl+a ctrl+c
-    wait_until "$read_timeout" clipboard_holds "$expected" ||
-        fail "$field on $current_screen reads \"$(clipboard)\", expected \"$expected\""
+    for attempt in 1 2 3; do
+        click "$field"
+        xdo key --clearmodifiers ctrl+a ctrl+c
+        wait_until "$read_timeout" clipboard_holds "$expected" && return 0
+        note "copy $attempt of $field on $current_screen read \"$(clipboard)\""
+    done
+    fail "$field on $current_screen reads \"$(clipboard)\", expected \"$expected\""
 }
 
 # open_chooser: "Agree" on the opening screen of the started program.
