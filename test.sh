@@ -22,21 +22,13 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORAD_W
 cmake --build build/test --parallel "$jobs"
 ctest --test-dir build/test --output-on-failure --parallel "$jobs" --timeout 300
 
-echo "== identifier naming (clang-tidy, .clang-tidy)"
-# Only the project's own sources, with the compile commands of the build above.
-own="^$PWD/(app|bench|calc|screens|tests|values)/"
-run-clang-tidy -p build/test -j 8 -quiet -header-filter="$own" "$own" >build/test/naming.log 2>&1 ||
-    { grep -A3 'error:' build/test/naming.log; exit 1; }
-
 echo "== unit and GUI tests under address and undefined-behaviour sanitizers, fuzz targets"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_COMPILER=clang++ -DVELMORAD_GUI=ON -DVELMORAD_WERROR=ON \
     -DVELMORAD_SANITIZE=ON -DVELMORAD_FUZZ=ON
 cmake --build build/sanitize --parallel "$jobs"
-# The runs of the real program (end to end and on the desktops), the print
-# server and the install tree add nothing a sanitizer would find that the
-# offscreen GUI tests do not; on the desktops, the leak checker would only
-# report the display libraries' own leaks.
+# The runs of the real program, the print server and the install tree add
+# nothing a sanitizer would find that the offscreen GUI tests do not.
 ctest --test-dir build/sanitize --output-on-failure --parallel "$jobs" --timeout 300 \
     --exclude-regex '^(e2e|print|help|install|desktop)_'
 
@@ -63,4 +55,11 @@ for entry in "${pids[@]}"; do
     fi
 done
 [ "$fuzz_failed" -eq 0 ]
+
+echo "== identifier naming (clang-tidy, .clang-tidy)"
+# The project's own sources, fuzz targets included, with the compile commands
+# of the sanitizer build, which builds every one of them.
+own="^$PWD/(app|bench|calc|screens|tests|values)/"
+run-clang-tidy -p build/sanitize -j 8 -quiet -header-filter="$own" "$own" \
+    >build/sanitize/naming.log 2>&1 || { grep -A3 'error:' build/sanitize/naming.log; exit 1; }
 echo "== all tests passed"
