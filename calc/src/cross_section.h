@@ -22,8 +22,8 @@ private:
 };
 
 // Constants of the two-way delay, common to all cross-sections.
-// Light in free space takes 1 / c = 1.017 ns to travel one foot; in a
-// dielectric the delay grows by the square root of the effective Er.
+// The free-space delay of light, 1 / c = 1.0167 ns per foot, to three places;
+// in a dielectric the delay grows by the square root of the effective Er.
 inline constexpr double kDelayPerFootNs = 1.017;
 inline constexpr double kTwoWay = 2;  // along the run and back
 inline constexpr double kInchesPerFoot = 12;

@@ -31,8 +31,8 @@ bool IsMissing(double entry) {
 constexpr double kToleranceDivisor = 200;
 
 // dB = 20 × log10(K) = 20 × log10(e) × ln(K). log10(e) = 0.43429448... is
-// taken to the seven places the results have always been computed with, so
-// the dB figures stay those of the published worked examples.
+// taken to the seven places the system has always used, so that every dB
+// figure stays the one it has always shown.
 constexpr double kDecibelFactor = 20 * 0.4342945;
 
 const CrossSection& CrossSectionOf(Configuration configuration) {
