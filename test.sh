@@ -63,4 +63,11 @@ for entry in "${pids[@]}"; do
     fi
 done
 [ "$fuzz_failed" -eq 0 ]
+
+echo "== identifier naming (clang-tidy, .clang-tidy)"
+# The project's own sources, fuzz targets included, with the compile commands
+# of the sanitizer build, which builds every one of them.
+own="^$PWD/(app|bench|calc|screens|tests|values)/"
+run-clang-tidy -p build/sanitize -j 8 -quiet -header-filter="$own" "$own" \
+    >build/sanitize/naming.log 2>&1 || { grep -A3 'error:' build/sanitize/naming.log; exit 1; }
 echo "== all tests passed"

@@ -17,7 +17,7 @@ constexpr Element kLayout[] = {
 
 }  // namespace
 
-COpen::COpen() : ScreenWindow({"c_open", "Brenwick Crosstalk Calculator", {105, 390, 9075, 5625}}) {
+COpen::COpen() : ScreenWindow({kName, "Brenwick Crosstalk Calculator", {105, 390, 9075, 5625}}) {
     BuildElements(client(), kLayout);
 }
 

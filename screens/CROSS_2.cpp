@@ -1,10 +1,10 @@
 #include "CROSS_2.h"
 
 #include <QWidget>
-#include <utility>
 
 #include "artwork.h"
 #include "elements.h"
+#include "screen_table.h"
 
 namespace velmorad::screens {
 namespace {
@@ -25,20 +25,16 @@ constexpr Element kLayout[] = {
     Picture("Picture5", {4680, 120, 3975, 1215}, kBanner),
 };
 
-// The caption-less buttons are named after the diagram beside them.
-constexpr std::pair<const char*, const char*> kChoices[] = {
-    {"Command1", kMicrostrip},
-    {"Command2", kEmbeddedMicrostrip},
-    {"Command3", kStripline},
-};
-
 }  // namespace
 
-Config::Config() : ScreenWindow({"config", "Brenwick", {60, 660, 9045, 6630}, "help"}) {
+Config::Config() : ScreenWindow({kName, "Brenwick", {60, 660, 9045, 6630}, "help"}) {
     BuildElements(client(), kLayout);
-    for (const auto& [button, diagram] : kChoices) {
-        auto* control = client()->findChild<QWidget*>(QString::fromLatin1(button));
-        const Words& words = WordsFor(diagram);
+    // The caption-less buttons are named after the diagram of the screen
+    // each opens, the one beside it.
+    for (const CalculatorScreenEntry& calculator : kCalculatorScreens) {
+        auto* control =
+            client()->findChild<QWidget*>(QString::fromLatin1(calculator.chooserButton));
+        const Words& words = WordsFor(calculator.layout->diagram.text);
         control->setAccessibleName(QString::fromUtf8(words.name));
         control->setAccessibleDescription(QString::fromUtf8(words.description));
     }

@@ -14,7 +14,7 @@ constexpr Element kLayout[] = {
 
 }  // namespace
 
-E1::E1() : ScreenWindow({"e1", "", {1020, 1425, 7305, 3270}, nullptr, true}) {
+E1::E1() : ScreenWindow({kName, "", {1020, 1425, 7305, 3270}, nullptr, true}) {
     BuildElements(client(), kLayout);
     // The title stays empty; this is what a screen reader says instead.
     setAccessibleName(QStringLiteral("Please Enter All Data"));

@@ -8,6 +8,7 @@ namespace velmorad::screens {
 class E1 : public ScreenWindow {
     Q_OBJECT
 public:
+    static constexpr const char* kName = "e1";
     E1();
 
 protected:

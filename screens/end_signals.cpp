@@ -14,13 +14,13 @@ namespace {
 constexpr std::array kEndSignals = {SIGTERM, SIGHUP, SIGINT};
 
 // The pipe's ends: [0] read by the event loop, [1] written by the handler.
-std::array<int, 2> g_pipe = {-1, -1};
+std::array<int, 2> signalPipe = {-1, -1};
 
 extern "C" void OnEndSignal(int signalNumber) {
     const int savedErrno = errno;
     const auto byte = static_cast<unsigned char>(signalNumber);
     // A full pipe already holds a signal the loop has yet to see.
-    [[maybe_unused]] const ssize_t written = write(g_pipe[1], &byte, 1);
+    [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
     errno = savedErrno;
 }
 
@@ -29,10 +29,10 @@ extern "C" void OnEndSignal(int signalNumber) {
 EndSignals::EndSignals(QObject* parent) : QObject(parent) {
     // Without a pipe the signals keep their default action: they end the
     // program at once, as they would without this watch.
-    if (g_pipe[0] >= 0 || pipe2(g_pipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (signalPipe[0] >= 0 || pipe2(signalPipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
         return;
     }
-    auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &EndSignals::readPending);
 
     struct sigaction action {};
@@ -47,7 +47,7 @@ EndSignals::EndSignals(QObject* parent) : QObject(parent) {
 
 void EndSignals::readPending() {
     unsigned char byte = 0;
-    while (read(g_pipe[0], &byte, 1) == 1) {
+    while (read(signalPipe[0], &byte, 1) == 1) {
         Q_EMIT received(byte);
     }
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QObject>
-#include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
+#include "screen_table.h"
 #include "velmorad/values/value_file.h"
 #include "velmorad/values/value_table.h"
 
@@ -17,11 +18,6 @@ namespace velmorad::screens {
 class ScreenWindow;
 class CalculatorScreen;
 enum class NotSaved;
-
-// The seven screens, and e2, the notice of entries not saved; each exists at
-// most once in a run.
-enum class ScreenId { COpen, Config, Micro, Embed, Strip, E1, CEnd, E2 };
-inline constexpr int kScreenCount = 8;
 
 // The program's exit status: the run's entries were saved or there was
 // nothing to save, or they were lost.
@@ -66,7 +62,9 @@ private:
     void showNotice(ScreenWindow& over);
     void hide(ScreenId id);
     void endProgram(int status);
+    ScreenWindow& instance(ScreenId id);
     ScreenWindow& create(ScreenId id);
+    ScreenWindow& createCalculator(const CalculatorScreenEntry& entry);
 
     void bindOpening(ScreenWindow& screen);
     void bindChooser(ScreenWindow& screen);
@@ -82,7 +80,7 @@ private:
     FlowPlatform platform_;
     values::ValueTable table_;
     values::ReadResult read_;
-    std::array<std::unique_ptr<ScreenWindow>, kScreenCount> screens_;
+    std::map<ScreenId, std::unique_ptr<ScreenWindow>> screens_;
     bool ended_ = false;
     bool unattended_ = false;  // ending on request: no window waits for the user
 };

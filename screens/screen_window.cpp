@@ -9,7 +9,9 @@
 namespace velmorad::screens {
 namespace {
 
-// The blank titles push Help towards the right end of the bar.
+// The menu bar has no right-aligned titles, so blanks place Help: two blank
+// titles of 40 and Help's own 36 leading blanks put it at the right end of
+// the bar, where its users have always found it.
 const QString kBlankTitle(40, QLatin1Char(' '));
 
 QString HelpCaption() {

@@ -11,7 +11,7 @@ velmorad_build_packages=(
     qt6-wayland xdg-utils
 )
 velmorad_test_packages=(
-    clang clang-format libclang-rt-14-dev googletest libgtest-dev
+    clang clang-format clang-tidy libclang-rt-14-dev googletest libgtest-dev
     xvfb xauth xdotool xclip x11-utils imagemagick poppler-utils
     cups cups-client printer-driver-cups-pdf desktop-file-utils dpkg-dev file
     lintian appstream groff-base man-db shellcheck

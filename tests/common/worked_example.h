@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "velmorad/calc/fields.h"
+
 namespace velmorad::testing {
 
 // The worked example of the microstrip screen, by field number: H 8 mils,
@@ -12,8 +14,13 @@ struct ExampleEntry {
     const char* text;
 };
 inline constexpr std::array<ExampleEntry, 7> kExampleEntries = {
-    {{1, "8"}, {5, "2"}, {6, "2"}, {7, "4.5"}, {8, "12"}, {9, "10"}, {10, "5"}}};
-inline constexpr int kFirstToleranceField = 9;  // shown once "Yes" is chosen
+    {{1, "8"},
+     {calc::kRiseTimeField, "2"},
+     {calc::kLengthField, "2"},
+     {calc::kErField, "4.5"},
+     {calc::kDistanceField, "12"},
+     {calc::kZoToleranceField, "10"},
+     {calc::kTerminationToleranceField, "5"}}};
 inline constexpr const char* kExampleCoefficient = ".00655";
 inline constexpr const char* kExampleDecibels = "-43.67";
 

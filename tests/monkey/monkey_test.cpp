@@ -41,6 +41,8 @@ namespace {
 
 using velmorad::screens::CalculatorScreen;
 using velmorad::screens::FlowPlatform;
+using velmorad::screens::kAllScreens;
+using velmorad::screens::kMainScreens;
 using velmorad::screens::ScreenFlow;
 using velmorad::screens::ScreenId;
 using velmorad::screens::ScreenWindow;
@@ -52,12 +54,6 @@ constexpr std::mt19937::result_type kSeed = 0x5EED2024;
 constexpr int kActions = 5000;
 constexpr std::size_t kHistoryLength = 30;
 
-constexpr std::array kMainScreens = {ScreenId::COpen, ScreenId::Config, ScreenId::Micro,
-                                     ScreenId::Embed, ScreenId::Strip};
-// The closing screen, which is never displayed, last.
-constexpr std::array kAllScreens = {ScreenId::COpen, ScreenId::Config, ScreenId::Micro,
-                                    ScreenId::Embed, ScreenId::Strip,  ScreenId::E1,
-                                    ScreenId::E2,    ScreenId::CEnd};
 // Every this many runs, one starts from a file the reader refuses, so that the
 // closing step meets e2.
 constexpr int kUnreadableEvery = 4;
@@ -417,7 +413,7 @@ std::optional<std::string> Monkey::endProblem() {
         // chooser stores nothing.
         ValueTable expected = tableAtStart_;
         if (auto* calculator = qobject_cast<CalculatorScreen*>(lastScreen_)) {
-            velmorad::values::StoreRow(expected, calculator->configurationNumber(), *calculator);
+            velmorad::values::StoreRow(expected, calculator->configuration(), *calculator);
         }
         return ValueFileProblem(folder_, QDir(scratch_.path()).filesystemPath(), expected);
     }

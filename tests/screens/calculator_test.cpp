@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 // The value file with one row set, the other two empty.
 QByteArray FileWithRow(const QString& screen, const QString& row) {
     QStringList rows(3, kEmptyRow);
-    rows[kMainScreens.indexOf(screen) - 2] = row;
+    rows[RowOf(screen) - 1] = row;
     return ValueFile(rows[0], rows[1], rows[2]);
 }
 

@@ -41,11 +41,36 @@ QPoint ClickPoint(const QWidget& control) {
 
 }  // namespace
 
+QStringList ScreenNames(std::span<const ScreenId> ids) {
+    QStringList names;
+    for (const ScreenId id : ids) {
+        names << QString::fromLatin1(ScreenName(id));
+    }
+    return names;
+}
+
+const CalculatorScreenEntry* CalculatorNamed(const QString& name) {
+    for (const CalculatorScreenEntry& calculator : kCalculatorScreens) {
+        if (name == QLatin1String(calculator.layout->name)) {
+            return &calculator;
+        }
+    }
+    return nullptr;
+}
+
+QString ChooserButton(const QString& calculator) {
+    return u"config."_s + QString::fromLatin1(CalculatorNamed(calculator)->chooserButton);
+}
+
+int RowOf(const QString& calculator) {
+    return calc::RowOf(CalculatorNamed(calculator)->layout->configuration);
+}
+
 QByteArray ValueFile(const QString& row1, const QString& row2, const QString& row3) {
     QByteArray bytes;
     for (const QString& row : {row1, row2, row3}) {
         const QStringList cells = row.split(u',');
-        if (cells.size() != 12) {
+        if (cells.size() != calc::kCellsPerRow) {
             qFatal("a value file row needs 12 cells: \"%s\"", qPrintable(row));
         }
         for (const QString& cell : cells) {
@@ -58,7 +83,7 @@ QByteArray ValueFile(const QString& row1, const QString& row2, const QString& ro
 QStringList ExampleTyping() {
     QStringList typing;
     for (const auto& [field, text] : velmorad::testing::kExampleEntries) {
-        if (field == velmorad::testing::kFirstToleranceField) {
+        if (field == calc::kZoToleranceField) {  // shown once "Yes" is chosen
             typing << u"Option1"_s;
         }
         typing << u"Text%1=%2"_s.arg(field).arg(QLatin1String(text));
@@ -67,12 +92,12 @@ QStringList ExampleTyping() {
 }
 
 QString ExampleRow() {
-    QStringList cells(values::kFields);
+    QStringList cells(calc::kCellsPerRow);
     for (const auto& [field, text] : velmorad::testing::kExampleEntries) {
         cells[field - 1] = QLatin1String(text);
     }
-    cells[11 - 1] = u"-1"_s;  // field 11, "Yes", selected
-    cells[12 - 1] = u"0"_s;
+    cells[calc::kYesCell - 1] = u"-1"_s;  // selected
+    cells[calc::kNoCell - 1] = u"0"_s;
     return cells.join(u',');
 }
 
@@ -130,8 +155,12 @@ ScreenFlow& FlowHarness::startRun() {
 }
 
 ScreenWindow* FlowHarness::window(const QString& name) const {
-    const auto index = kScreenNames.indexOf(name);
-    return index < 0 ? nullptr : flow_->screen(static_cast<ScreenId>(index));
+    for (const ScreenId id : kAllScreens) {
+        if (name == QLatin1String(ScreenName(id))) {
+            return flow_->screen(id);
+        }
+    }
+    return nullptr;
 }
 
 QString FlowHarness::visibleMainScreen() const {

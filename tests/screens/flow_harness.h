@@ -10,6 +10,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <sstream>
 
 #include "accessibility.h"
@@ -17,7 +18,9 @@
 #include "common/offscreen_notes.h"
 #include "common/worked_example.h"
 #include "screen_flow.h"
+#include "screen_table.h"
 #include "screen_window.h"
+#include "velmorad/calc/fields.h"
 
 namespace velmorad::screens::testing {
 
@@ -28,21 +31,22 @@ inline const QByteArray kNoFile = "(no value file)";
 // The bytes of a value file: three rows of twelve cells each, cells separated
 // by commas in the row texts, an empty cell being an empty line.
 QByteArray ValueFile(const QString& row1, const QString& row2, const QString& row3);
-inline const QString kEmptyRow = QString(11, QLatin1Char(','));
+inline const QString kEmptyRow = QString(calc::kCellsPerRow - 1, QLatin1Char(','));
 
-// The names the screens bear, in the order of ScreenId.
-inline const QStringList kScreenNames = {QStringLiteral("c_open"), QStringLiteral("config"),
-                                         QStringLiteral("micro"),  QStringLiteral("embed"),
-                                         QStringLiteral("strip"),  QStringLiteral("e1"),
-                                         QStringLiteral("c_end"),  QStringLiteral("e2")};
+// The names the screens bear.
+QStringList ScreenNames(std::span<const ScreenId> ids);
+inline const QStringList kScreenNames = ScreenNames(kAllScreens);
 // The screens of which exactly one is visible during a run.
-inline const QStringList kMainScreens = kScreenNames.mid(0, 5);
+inline const QStringList kMainScreens = ScreenNames(screens::kMainScreens);
+
+// The calculator screen of that name, or nullptr.
+const CalculatorScreenEntry* CalculatorNamed(const QString& name);
 
 inline const QString kAgree = QStringLiteral("c_open.Command1");
 // The chooser's button that leads to a calculator screen.
-inline QString ChooserButton(const QString& calculator) {
-    return QStringLiteral("config.Command") + QString::number(kScreenNames.indexOf(calculator) - 1);
-}
+QString ChooserButton(const QString& calculator);
+// The value table's row of a calculator screen's configuration.
+int RowOf(const QString& calculator);
 inline const QString kToMicro = ChooserButton(QStringLiteral("micro"));
 
 // Events on one screen: "Text1=8" on micro is "micro.Text1=8".

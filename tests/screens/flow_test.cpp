@@ -76,7 +76,7 @@ void FlowTest::scripts_data() {
     QTest::addColumn<bool>("ended");
     QTest::addColumn<QByteArray>("valueFileAfter");
 
-    const QByteArray emptyFile = QByteArray("\r\n").repeated(36);
+    const QByteArray emptyFile = QByteArray("\r\n").repeated(calc::kTableCellCount);
     const QStringList micro15 = {u"micro.Text1=10"_s, u"micro.Text5=1"_s, u"micro.Text6=6"_s,
                                  u"micro.Text7=4"_s, u"micro.Text8=10"_s};
     const QString micro15Row = u"10,0,0,0,1,6,4,10,0,0,"_s;
@@ -87,6 +87,19 @@ void FlowTest::scripts_data() {
     QTest::newRow("no file, chooser Quit: 36 empty lines, 72 bytes")
         << kNoFile << QStringList{kAgree, u"config.Command4"_s} << QString() << false
         << QStringList{} << true << emptyFile;
+    // The chooser's buttons, each beside its diagram, and the rows of the
+    // configurations, stated here apart from the screens' own table.
+    const QByteArray rowNumbers =
+        ValueFile(u"1,,,,,,,,,,,"_s, u"2,,,,,,,,,,,"_s, u"3,,,,,,,,,,,"_s);
+    QTest::newRow("Command1 opens micro, filled from row 1")
+        << rowNumbers << QStringList{kAgree, u"config.Command1"_s} << u"micro"_s << false
+        << QStringList{u"micro.Text1=1"_s} << false << rowNumbers;
+    QTest::newRow("Command2 opens embed, filled from row 2")
+        << rowNumbers << QStringList{kAgree, u"config.Command2"_s} << u"embed"_s << false
+        << QStringList{u"embed.Text1=2"_s} << false << rowNumbers;
+    QTest::newRow("Command3 opens strip, filled from row 3")
+        << rowNumbers << QStringList{kAgree, u"config.Command3"_s} << u"strip"_s << false
+        << QStringList{u"strip.Text1=3"_s} << false << rowNumbers;
     QTest::newRow("no file: micro opens empty with neither option")
         << kNoFile << QStringList{kAgree, kToMicro} << u"micro"_s << false
         << QStringList{u"micro.Text1="_s, u"micro.Text8="_s, u"micro.Option1=unchecked"_s,
@@ -257,13 +270,13 @@ void FlowTest::storedNumbersComeBackUnchanged_data() {
 
 void FlowTest::storedNumbersComeBackUnchanged() {
     QFETCH(QString, number);
-    const QString row = QStringList(10, number).join(u',') + u",-1,0"_s;
+    const QString row = QStringList(calc::kEntryFieldCount, number).join(u',') + u",-1,0"_s;
     const QByteArray file = ValueFile(row, kEmptyRow, kEmptyRow);
     FlowHarness run(file);
     run.startRun();
     QString played = run.play({kAgree, kToMicro});
     QVERIFY2(played.isEmpty(), qPrintable(played));
-    for (int field = 1; field <= 10; ++field) {
+    for (int field = 1; field <= calc::kEntryFieldCount; ++field) {
         const auto* text = run.control<QLineEdit>(u"micro"_s, u"Text"_s + QString::number(field));
         QCOMPARE(text->text(), number);
     }

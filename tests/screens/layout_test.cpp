@@ -29,7 +29,7 @@ ScreenWindow* Reach(FlowHarness& run, const QString& screen) {
     if (screen != u"c_open"_s) {
         events << kAgree;
     }
-    if (kMainScreens.indexOf(screen) > 1) {
+    if (CalculatorNamed(screen)) {
         events << ChooserButton(screen);
     }
     if (screen == u"e1"_s) {
@@ -52,7 +52,8 @@ QByteArray StartFile(const QString& screen) {
 // Every screen that is ever displayed.
 void AddScreenRows() {
     QTest::addColumn<QString>("screen");
-    const QStringList displayed = kScreenNames.mid(0, 6) << u"e2"_s;
+    QStringList displayed = kScreenNames;
+    displayed.removeOne(QString::fromLatin1(ScreenName(ScreenId::CEnd)));
     for (const QString& name : displayed) {
         QTest::newRow(qPrintable(name)) << name;
     }

@@ -77,8 +77,8 @@ inline bool BecomeNobody() {
 // back: empty when all went as expected, else what went wrong, or "skip: "
 // and why the case cannot run here.
 inline std::string InChild(const std::function<std::string()>& body) {
-    int pipe_ends[2];
-    if (::pipe(pipe_ends) != 0) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) {
         return "no pipe";
     }
     const pid_t child = ::fork();
@@ -86,22 +86,22 @@ inline std::string InChild(const std::function<std::string()>& body) {
         return "no fork";
     }
     if (child == 0) {
-        ::close(pipe_ends[0]);
+        ::close(pipeEnds[0]);
         const std::string answer = body();
-        const bool sent = ::write(pipe_ends[1], answer.data(), answer.size()) ==
+        const bool sent = ::write(pipeEnds[1], answer.data(), answer.size()) ==
                           static_cast<ssize_t>(answer.size());
         std::_Exit(sent ? 0 : 1);
     }
-    ::close(pipe_ends[1]);
+    ::close(pipeEnds[1]);
     std::string answer;
     char buffer[256];
-    for (ssize_t got = 0; (got = ::read(pipe_ends[0], buffer, sizeof buffer)) != 0;) {
+    for (ssize_t got = 0; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
         if (got < 0 && errno != EINTR) {
             break;
         }
         answer.append(buffer, static_cast<std::size_t>(got > 0 ? got : 0));
     }
-    ::close(pipe_ends[0]);
+    ::close(pipeEnds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -162,7 +162,7 @@ protected:
     // every file written before the test's write.
     static ValueTable SomeTable() {
         ValueTable table;
-        for (int field = 1; field <= kFields; ++field) {
+        for (int field = 1; field <= calc::kCellsPerRow; ++field) {
             table.setCell(2, field, field * 1.5);
         }
         return table;

@@ -8,7 +8,7 @@
 
 namespace velmorad::values::testing {
 
-inline constexpr int kCells = kConfigurations * kFields;
+inline constexpr int kCells = calc::kTableCellCount;
 
 using velmorad::testing::kCaseName;
 
@@ -30,8 +30,8 @@ inline bool SameBits(const ValueTable::Cell& a, const ValueTable::Cell& b) {
 }
 
 inline bool SameBits(const ValueTable& a, const ValueTable& b) {
-    for (int configuration = 1; configuration <= kConfigurations; ++configuration) {
-        for (int field = 1; field <= kFields; ++field) {
+    for (int configuration = 1; configuration <= calc::kConfigurationCount; ++configuration) {
+        for (int field = 1; field <= calc::kCellsPerRow; ++field) {
             if (!SameBits(a.cell(configuration, field), b.cell(configuration, field))) {
                 return false;
             }

@@ -20,11 +20,11 @@ using velmorad::values::ValueTable;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string WithLineEnds(std::string_view text, std::string_view line_end) {
+std::string WithLineEnds(std::string_view text, std::string_view lineEnd) {
     std::string changed;
     for (std::size_t end = text.find(kLineEnd); end != std::string_view::npos;
          end = text.find(kLineEnd)) {
-        changed.append(text.substr(0, end)).append(line_end);
+        changed.append(text.substr(0, end)).append(lineEnd);
         text.remove_prefix(end + kLineEnd.size());
     }
     return changed.append(text);

@@ -139,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
 // An unprivileged user, for whom permissions count (root reads anything).
 struct DeniedCase {
     const char* name;
-    mode_t file_mode;
-    mode_t folder_mode;
+    mode_t fileMode;
+    mode_t folderMode;
 };
 
 class DeniedReadTest : public ValueFileTest, public ::testing::WithParamInterface<DeniedCase> {};
@@ -149,8 +149,8 @@ TEST_P(DeniedReadTest, FileThatMayNotBeReadIsUnreadable) {
     const fs::path folder = dir_ / "folder";
     fs::create_directory(folder);
     WriteBytes(folder / kValueFileName, kPrevious);
-    fs::permissions(folder / kValueFileName, fs::perms(GetParam().file_mode));
-    fs::permissions(folder, fs::perms(GetParam().folder_mode));
+    fs::permissions(folder / kValueFileName, fs::perms(GetParam().fileMode));
+    fs::permissions(folder, fs::perms(GetParam().folderMode));
 
     VELMORAD_EXPECT_CHILD(InChild([&] {
         if (!BecomeNobody()) {
@@ -247,9 +247,9 @@ INSTANTIATE_TEST_SUITE_P(
 // user, to a root-only file beside the folder; the test runs as root.
 struct LinkCase {
     const char* name;
-    mode_t folder_mode;
-    uid_t folder_owner;
-    uid_t link_owner;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner;
     bool followed;
 };
 
@@ -261,12 +261,12 @@ TEST_P(LinkRuleTest, FollowsALinkOnlyWhereItsMakerMayBeTrusted) {
     }
     const fs::path shared = dir_ / "shared";
     fs::create_directory(shared);
-    ASSERT_EQ(::chown(shared.c_str(), GetParam().folder_owner, 0), 0);
-    ASSERT_EQ(::chmod(shared.c_str(), GetParam().folder_mode), 0);
+    ASSERT_EQ(::chown(shared.c_str(), GetParam().folderOwner, 0), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), GetParam().folderMode), 0);
     WriteBytes(dir_ / "secret", kPrevious);
     fs::permissions(dir_ / "secret", fs::perms(0600));
     fs::create_symlink("../secret", shared / kValueFileName);
-    ASSERT_EQ(::lchown((shared / kValueFileName).c_str(), GetParam().link_owner, 0), 0);
+    ASSERT_EQ(::lchown((shared / kValueFileName).c_str(), GetParam().linkOwner, 0), 0);
     const auto before = Snapshot(dir_);
 
     const WriteResult result = WriteValueFile(SomeTable(), shared);
@@ -310,7 +310,7 @@ struct DiskCase {
     const char* options;
     std::string old;
     bool fill;
-    bool in_place;
+    bool inPlace;
     bool saved;
 };
 
@@ -320,7 +320,7 @@ TEST_P(FullDiskTest, KeepsThePreviousFileOrWritesAWholeTable) {
     const DiskCase& disk = GetParam();
     const fs::path mount = dir_ / "disk";
     fs::create_directory(mount);
-    const std::string new_text = ValueFileText(SomeTable());
+    const std::string newText = ValueFileText(SomeTable());
 
     VELMORAD_EXPECT_CHILD(InChild([&]() -> std::string {
         if (std::string skip = MountTmpfs(mount, disk.options); !skip.empty()) {
@@ -333,7 +333,7 @@ TEST_P(FullDiskTest, KeepsThePreviousFileOrWritesAWholeTable) {
             FillUp(mount / "filler");
             names.insert("filler");
         }
-        if (disk.in_place) {
+        if (disk.inPlace) {
             fs::permissions(file, fs::perms(0666));
             fs::permissions(mount, fs::perms(0555));
             if (!BecomeNobody()) {
@@ -348,7 +348,7 @@ TEST_P(FullDiskTest, KeepsThePreviousFileOrWritesAWholeTable) {
         if (!disk.saved && result.reason != "No space left on device") {
             return "reason: " + result.reason;
         }
-        if (now != (disk.saved ? new_text : disk.old)) {
+        if (now != (disk.saved ? newText : disk.old)) {
             return "the file now holds " + std::to_string(now.size()) + " bytes: " + now;
         }
         if (Entries(mount) != names) {
@@ -373,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the file is then left as it was, never cut short.
 struct InPlaceCase {
     const char* name;
-    rlim_t size_limit;
+    rlim_t sizeLimit;
     bool saved;
 };
 
@@ -383,13 +383,13 @@ TEST_P(InPlaceTest, FolderWithoutWritePermissionIsWrittenInPlace) {
     WriteBytes(file(), kPrevious);
     fs::permissions(file(), fs::perms(0666));
     fs::permissions(dir_, fs::perms(0555));
-    ASSERT_LT(kPrevious.size(), GetParam().size_limit);
+    ASSERT_LT(kPrevious.size(), GetParam().sizeLimit);
 
     VELMORAD_EXPECT_CHILD(InChild([&]() -> std::string {
         if (!BecomeNobody()) {
             return "cannot become nobody";
         }
-        const FileSizeLimit limit(GetParam().size_limit);
+        const FileSizeLimit limit(GetParam().sizeLimit);
         const WriteResult result = WriteValueFile(SomeTable(), dir_);
         if (std::string unexpected = Unexpected(result, GetParam().saved); !unexpected.empty()) {
             return unexpected;
@@ -426,9 +426,9 @@ TEST_F(ValueFileTest, TemporaryFileOfAKilledSaveIsRemovedByTheNextSave) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_DFL);
-        const rlimit no_core{0, 0};
+        const rlimit noCore{0, 0};
         const rlimit small{10, 10};
-        ::setrlimit(RLIMIT_CORE, &no_core);
+        ::setrlimit(RLIMIT_CORE, &noCore);
         ::setrlimit(RLIMIT_FSIZE, &small);
         [[maybe_unused]] const WriteResult result = WriteValueFile(SomeTable(), dir_);
         std::_Exit(0);

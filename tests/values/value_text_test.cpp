@@ -28,7 +28,7 @@ TEST(ValueFileTextTest, ListsTheCellsRowByRow) {
     ValueTable table;
     table.setCell(1, 1, 0.5);
     table.setCell(2, 1, 7.0);
-    table.setCell(3, kNoField, -1.0);
+    table.setCell(3, calc::kNoCell, -1.0);
 
     EXPECT_EQ(ValueFileText(table), "0.5\r\n" + LineEnds(11) + "7\r\n" + LineEnds(22) + "-1\r\n");
 }
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct LayoutCase {
     const char* name;
     std::string text;
-    std::array<Cell, 4> first_cells;
+    std::array<Cell, 4> firstCells;
 };
 
 // What an editor saving "UTF-8" puts first.
@@ -95,7 +95,7 @@ TEST_P(ReadLayoutTest, SplitsLinesAtEachLineEnd) {
 
     for (int field = 1; field <= 4; ++field) {
         EXPECT_EQ(table.cell(1, field),
-                  GetParam().first_cells.at(static_cast<std::size_t>(field - 1)))
+                  GetParam().firstCells.at(static_cast<std::size_t>(field - 1)))
             << "field " << field;
     }
 }
@@ -131,7 +131,9 @@ TEST(ReadValueTextTest, ReadsOnlyTheFirst36Lines) {
     ReadValueText(table, text);
 
     for (int line = 1; line <= kCells; ++line) {
-        EXPECT_EQ(table.cell((line - 1) / kFields + 1, (line - 1) % kFields + 1), line)
+        EXPECT_EQ(
+            table.cell((line - 1) / calc::kCellsPerRow + 1, (line - 1) % calc::kCellsPerRow + 1),
+            line)
             << "line " << line;
     }
 }

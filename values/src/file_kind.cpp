@@ -27,8 +27,8 @@ std::string_view WhyNotARegularFile(std::filesystem::file_type type) {
     }
 }
 
-std::string ErrorText(int error_number) {
-    return std::generic_category().message(error_number);
+std::string ErrorText(int errorNumber) {
+    return std::generic_category().message(errorNumber);
 }
 
 #ifdef VELMORAD_POSIX_FILES

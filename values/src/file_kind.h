@@ -16,7 +16,7 @@ namespace velmorad::values::detail {
 [[nodiscard]] std::string_view WhyNotARegularFile(std::filesystem::file_type type);
 
 // The text of an error number, as strerror gives it.
-[[nodiscard]] std::string ErrorText(int error_number);
+[[nodiscard]] std::string ErrorText(int errorNumber);
 
 #ifdef VELMORAD_POSIX_FILES
 [[nodiscard]] std::filesystem::file_type FileType(mode_t mode);

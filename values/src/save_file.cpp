@@ -36,8 +36,8 @@ WriteResult Fail(std::string_view failure, const fs::path& path, std::string rea
 
 #ifdef VELMORAD_POSIX_FILES
 
-WriteResult Fail(std::string_view failure, const fs::path& path, int error_number) {
-    return Fail(failure, path, ErrorText(error_number));
+WriteResult Fail(std::string_view failure, const fs::path& path, int errorNumber) {
+    return Fail(failure, path, ErrorText(errorNumber));
 }
 
 fs::path FolderOf(const fs::path& path) {
@@ -129,10 +129,10 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
 // Writes, flushes to disk and closes; on failure errno tells why.
 bool WriteSyncClose(int fd, std::string_view bytes) {
     const bool written = WriteAllAt(fd, bytes, 0) && ::fsync(fd) == 0;
-    const int write_error = errno;
+    const int writeError = errno;
     const bool closed = ::close(fd) == 0;
     if (!written) {
-        errno = write_error;
+        errno = writeError;
     }
     return written && closed;
 }
@@ -176,8 +176,8 @@ public:
         for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
             path_ = folder / (stem + std::to_string(attempt));
             fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            creation_error_ = errno;
-            if (fd_ >= 0 || creation_error_ != EEXIST) {
+            creationError_ = errno;
+            if (fd_ >= 0 || creationError_ != EEXIST) {
                 break;
             }
         }
@@ -195,7 +195,7 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     [[nodiscard]] bool created() const { return created_; }
-    [[nodiscard]] int creationError() const { return creation_error_; }
+    [[nodiscard]] int creationError() const { return creationError_; }
     [[nodiscard]] const fs::path& path() const { return path_; }
     [[nodiscard]] int descriptor() const { return fd_; }
 
@@ -210,7 +210,7 @@ public:
 private:
     fs::path path_;
     int fd_ = -1;
-    int creation_error_ = 0;
+    int creationError_ = 0;
     bool created_ = false;
     bool renamed_ = false;
 };
@@ -294,11 +294,11 @@ WriteResult SaveFileOrFail(const fs::path& path, std::string_view bytes) {
     const mode_t mode = existing ? (existing->st_mode & kPermissionBits) | S_IRUSR : kNewFileMode;
     TemporaryFile temporary(folder, prefix, mode);
     if (!temporary.created()) {
-        const int error_number = temporary.creationError();
-        if (existing && (error_number == EACCES || error_number == EPERM)) {
+        const int errorNumber = temporary.creationError();
+        if (existing && (errorNumber == EACCES || errorNumber == EPERM)) {
             return OverwriteInPlace(target->path, bytes);
         }
-        return Fail("cannot create a temporary file beside", target->path, error_number);
+        return Fail("cannot create a temporary file beside", target->path, errorNumber);
     }
     if (existing) {
         // Owner first: a change of owner clears the set-id bits put back next.

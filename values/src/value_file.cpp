@@ -35,9 +35,9 @@ ReadResult Reading(Outcome outcome, std::string_view reason = {}) {
 #ifdef VELMORAD_POSIX_FILES
 
 // Only "no such file" is a missing file.
-ReadResult FailedCall(int error_number) {
-    return error_number == ENOENT ? Reading(Outcome::Missing)
-                                  : Reading(Outcome::Unreadable, detail::ErrorText(error_number));
+ReadResult FailedCall(int errorNumber) {
+    return errorNumber == ENOENT ? Reading(Outcome::Missing)
+                                 : Reading(Outcome::Unreadable, detail::ErrorText(errorNumber));
 }
 
 // Read so far for a regular file, else unreadable.

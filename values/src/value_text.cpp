@@ -53,8 +53,8 @@ std::optional<double> LineNumber(std::string_view line) {
 
 std::string ValueFileText(const ValueTable& table) {
     std::string text;
-    for (int configuration = 1; configuration <= kConfigurations; ++configuration) {
-        for (int field = 1; field <= kFields; ++field) {
+    for (int configuration = 1; configuration <= calc::kConfigurationCount; ++configuration) {
+        for (int field = 1; field <= calc::kCellsPerRow; ++field) {
             if (const ValueTable::Cell cell = table.cell(configuration, field)) {
                 text += ShortestText(*cell);
             }
@@ -68,8 +68,7 @@ void ReadValueText(ValueTable& table, std::string_view text) {
     if (text.starts_with(kUtf8ByteOrderMark)) {
         text.remove_prefix(kUtf8ByteOrderMark.size());
     }
-    for (int line_index = 0; line_index < kConfigurations * kFields && !text.empty();
-         ++line_index) {
+    for (int lineIndex = 0; lineIndex < calc::kTableCellCount && !text.empty(); ++lineIndex) {
         const std::size_t end = text.find_first_of("\r\n");
         const std::string_view line = text.substr(0, end);
         if (end == std::string_view::npos) {
@@ -80,7 +79,8 @@ void ReadValueText(ValueTable& table, std::string_view text) {
                                    ? end + kLineEnd.size()
                                    : end + 1);
         }
-        table.setCell(line_index / kFields + 1, line_index % kFields + 1, LineNumber(line));
+        table.setCell(lineIndex / calc::kCellsPerRow + 1, lineIndex % calc::kCellsPerRow + 1,
+                      LineNumber(line));
     }
 }
 

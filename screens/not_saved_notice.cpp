@@ -1,4 +1,4 @@
-#include "CROSS_7.h"
+#include "not_saved_notice.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -28,7 +28,7 @@ QString Breakable(const std::filesystem::path& file) {
 
 }  // namespace
 
-E2::E2() : ScreenWindow({"e2", "Brenwick", {1020, 1425, 7305, 3375}}) {
+E2::E2() : ScreenWindow({kName, "Brenwick", {1020, 1425, 7305, 3375}}) {
     BuildElements(client(), kLayout);
 }
 

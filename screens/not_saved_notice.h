@@ -18,6 +18,7 @@ enum class NotSaved {
 class E2 : public ScreenWindow {
     Q_OBJECT
 public:
+    static constexpr const char* kName = "e2";
     E2();
 
     // Says what was not saved, where and why, and names the first button
