@@ -2,10 +2,11 @@
 # Installs what is missing, builds everything and runs every test:
 #   1. the warnings-as-errors build with all tests through CTest (GUI tests
 #      on Qt's offscreen platform, end-to-end runs under a private Xvfb);
-#   2. the unit tests again, built with clang under address and
-#      undefined-behaviour sanitizers;
+#   2. the unit tests and the offscreen GUI tests again, built with clang
+#      under address and undefined-behaviour sanitizers;
 #   3. every fuzz target for a bounded time;
-#   4. the Windows build under Wine: its unit and GUI tests and the packaged
+#   4. the naming check (clang-tidy);
+#   5. the Windows build under Wine: its unit and GUI tests and the packaged
 #      program end to end (scripts/windows-test.sh; VELMORAD_WINDOWS=0 skips it).
 # Formatting is checked first, against the repository's .clang-format.
 set -euo pipefail
@@ -16,20 +17,31 @@ velmorad_ensure_packages "${velmorad_build_packages[@]}" "${velmorad_test_packag
 jobs=$(nproc)
 fuzz_seconds=${VELMORAD_FUZZ_SECONDS:-20}
 
+# The sources, found without git so that an exported tree is checked alike.
+sources() { find . -path ./build -prune -o -path ./.git -prune -o -type f "$@" -print0; }
+
 echo "== formatting"
-git ls-files -z '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run -Werror
+sources \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | xargs -0 clang-format --dry-run -Werror
+
+echo "== shell scripts"
+# Run from here, so that the scripts' source= directives resolve.
+sources \( -name '*.sh' -o -path ./.ci/run \) | xargs -0 shellcheck --external-sources
 
 echo "== build and test (warnings are errors)"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORAD_WERROR=ON
 cmake --build build/test --parallel "$jobs"
 ctest --test-dir build/test --output-on-failure --parallel "$jobs" --timeout 300
 
-echo "== unit tests under address and undefined-behaviour sanitizers, fuzz targets"
+echo "== unit and GUI tests under address and undefined-behaviour sanitizers, fuzz targets"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_COMPILER=clang++ -DVELMORAD_GUI=OFF -DVELMORAD_WERROR=ON \
+    -DCMAKE_CXX_COMPILER=clang++ -DVELMORAD_GUI=ON -DVELMORAD_WERROR=ON \
     -DVELMORAD_SANITIZE=ON -DVELMORAD_FUZZ=ON
 cmake --build build/sanitize --parallel "$jobs"
-ctest --test-dir build/sanitize --output-on-failure --parallel "$jobs" --timeout 300
+# The runs of the real program, on its own or on a desktop, the print server
+# and the install tree add nothing a sanitizer would find that the offscreen
+# GUI tests do not.
+ctest --test-dir build/sanitize --output-on-failure --parallel "$jobs" --timeout 300 \
+    --exclude-regex '^(e2e|print|help|install|desktop)_'
 
 pids=()
 for fuzzer in build/sanitize/fuzzers/*; do
@@ -55,9 +67,16 @@ for entry in "${pids[@]}"; do
 done
 [ "$fuzz_failed" -eq 0 ]
 
+echo "== identifier naming (clang-tidy, .clang-tidy)"
+# The project's own sources, fuzz targets included, with the compile commands
+# of the sanitizer build, which builds every one of them.
+own="^$PWD/(app|bench|calc|screens|tests|values)/"
+run-clang-tidy -p build/sanitize -j 8 -quiet -header-filter="$own" "$own" \
+    >build/sanitize/naming.log 2>&1 || { grep -A3 'error:' build/sanitize/naming.log; exit 1; }
+
 # The Windows build under Wine; VELMORAD_WINDOWS=0 leaves it out of a quick
 # local run (CI never does).
 if [ "${VELMORAD_WINDOWS:-1}" != 0 ]; then
-    scripts/windows-test.sh build/test/tools/velmorad_record_picture
+    scripts/windows-test.sh build/test
 fi
 echo "== all tests passed"

@@ -1,27 +1,30 @@
 #include <QApplication>
 
+#include "accessibility.h"
 #include "appearance.h"
 #include "screen_flow.h"
 #ifdef Q_OS_WIN
 #include "session_end.h"
+#else
+#include "end_signals.h"
 #endif
 
 int main(int argc, char* argv[]) {
-#ifdef Q_OS_WIN
-    // Qt's own FreeType rasteriser places glyphs at the faces' design widths,
-    // as on Linux, where GDI rounds each to whole pixels and narrows the
-    // small captions; the caller may still choose otherwise.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
-    }
-#endif
+    velmorad::screens::PrepareApplication();
     QApplication app(argc, argv);
     velmorad::screens::ApplyAppearance(app);
+    velmorad::screens::InstallAccessibleRoles();
     velmorad::screens::ScreenFlow flow(velmorad::screens::SystemPlatform());
 #ifdef Q_OS_WIN
     // A log-off or shut-down ends the run as closing the visible screen does.
     velmorad::screens::SessionEndFilter sessionEnd([&flow] { flow.endOnRequest(); });
     app.installNativeEventFilter(&sessionEnd);
+#else
+    // A logout, a closed terminal or kill ends the run as closing the
+    // visible window would, so that the entries are kept.
+    velmorad::screens::EndSignals endSignals;
+    QObject::connect(&endSignals, &velmorad::screens::EndSignals::received, &flow,
+                     &velmorad::screens::ScreenFlow::endOnRequest);
 #endif
     flow.start();
     return QApplication::exec();

@@ -75,6 +75,7 @@ build=$(cd "$build" && pwd)
 mapwait=$build/bench/velmorad_mapwait
 program=$build/bin/velmorad
 floor=$build/bin/velmorad_floor
+geometry_tool=$build/bin/velmorad_screen_geometry
 
 # A private display; Xvfb writes the number it chose to the pipe.
 mkfifo "$work/displayfd"
@@ -104,13 +105,23 @@ elif [ "$bus" = private ]; then
     run_env+=(DBUS_SESSION_BUS_ADDRESS="$bus_address")
 fi
 
-# Pixels in the client areas, from the twips of the screens (15 twips to a
-# pixel): the centres of "Agree" (1680, 5040, 1695 x 495) on the opening
-# screen, 375 pixels high, and of "Quit" (360, 6000, 1215 x 495) on the
-# chooser, 442 pixels high below its menu bar; the floor's middle.
-agree=168,352,375
-quit=64,416,442
-floor_click=302,187,375
+# The screens' geometry as the program builds it, in pixels: the centres of
+# "Agree" on the opening screen and of "Quit" on the chooser, each with its
+# client area's height (below any menu bar); the floor takes the opening
+# screen's client area, and is clicked in its middle.
+"${run_env[@]}" QT_QPA_PLATFORM=offscreen "$geometry_tool" \
+    >"$work/geometry" 2>"$work/stderr.log"
+box() { sed -n "s/^$1 //p" "$work/geometry"; }
+centre() { # centre CONTROL SCREEN: X,Y,H for velmorad_mapwait's --click
+    local left top width height client_height
+    read -r left top width height <<<"$(box "$1")"
+    read -r _ _ _ client_height <<<"$(box "$2")"
+    echo "$((left + width / 2)),$((top + height / 2)),$client_height"
+}
+agree=$(centre c_open.Command1 c_open)
+quit=$(centre config.Command4 config)
+read -r -a opening_area <<<"$(box c_open)"
+floor_click=$((opening_area[2] / 2)),$((opening_area[3] / 2)),${opening_area[3]}
 
 run_program() {
     rm -f "$work/cwd/velmorad.dat"
@@ -128,7 +139,7 @@ run_program() {
 
 run_floor() {
     (cd "$work/cwd" && "${run_env[@]}" "$mapwait" --click "$floor_click" -- "$floor" \
-        2>>"$work/stderr.log")
+        "${opening_area[@]}" 2>>"$work/stderr.log")
 }
 
 runs=$build/startup-runs.txt

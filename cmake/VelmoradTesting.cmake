@@ -12,7 +12,8 @@ include(GoogleTest)
 function(velmorad_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} velmorad_test_common GTest::gtest
+                                          GTest::gtest_main)
     velmorad_warnings(${name})
     if(CMAKE_CROSSCOMPILING)
         # One emulated run for the whole executable, not one per case.
@@ -20,6 +21,43 @@ function(velmorad_add_gtest name)
     else()
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
     endif()
+endfunction()
+
+# A Qt Test executable registered with CTest on Qt's offscreen platform, with
+# a private runtime folder (Qt wants one of mode 0700) and a bounded time.
+# Further CTest tests of the same executable come from velmorad_add_qtest_run.
+function(velmorad_add_qtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} velmorad_test_common Qt6::Test)
+    velmorad_warnings(${name})
+    velmorad_add_qtest_run(${name} COMMAND ${name})
+endfunction()
+
+# velmorad_add_qtest_run(test COMMAND executable [args...] [ENVIRONMENT var=value...]):
+# one CTest test of a Qt Test executable, in the environment every Qt test gets.
+function(velmorad_add_qtest_run name)
+    cmake_parse_arguments(ARG "" "" "COMMAND;ENVIRONMENT" ${ARGN})
+    set(runtime "${CMAKE_CURRENT_BINARY_DIR}/xdg-runtime")
+    file(MAKE_DIRECTORY "${runtime}")
+    file(CHMOD "${runtime}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    set(environment QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${runtime} ${ARG_ENVIRONMENT})
+    set(platform)
+    if(WIN32)
+        # Wine hands no QT_ variables to Windows programs: the platform goes
+        # on the command line there.
+        set(platform -platform offscreen)
+    endif()
+    add_test(NAME ${name} COMMAND ${ARG_COMMAND} ${platform})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120)
+endfunction()
+
+# Tests whose scripts drive the real program through tests/driver: the
+# driver learns the screens' geometry from velmorad_screen_geometry.
+function(velmorad_driver_tests)
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT
+                 "VELMORAD_SCREEN_GEOMETRY=${PROJECT_BINARY_DIR}/bin/velmorad_screen_geometry")
 endfunction()
 
 # A libFuzzer target; every fuzzer lands in <build>/fuzzers, where the test
@@ -30,7 +68,7 @@ function(velmorad_add_fuzzer name)
         return()
     endif()
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} velmorad_test_common)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     velmorad_warnings(${name})

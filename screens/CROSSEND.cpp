@@ -2,6 +2,6 @@
 
 namespace velmorad::screens {
 
-CEnd::CEnd() : ScreenWindow({"c_end", "", {1020, 1425, 7305, 5490}}) {}
+CEnd::CEnd() : ScreenWindow({kName, "", {1020, 1425, 7305, 5490}}) {}
 
 }  // namespace velmorad::screens

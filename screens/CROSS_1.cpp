@@ -10,13 +10,14 @@ constexpr Element kLayout[] = {
     Button("Command2", {5160, 5040, 1815, 495}, "Disagree"),
     Button("Command1", {1680, 5040, 1695, 495}, "Agree"),
     // The vector logo is scaled to fill its box.
-    Picture("Picture1", {2160, 120, 3855, 1455}, artwork::kLogo, ToPixels(3855), ToPixels(1455)),
+    Picture("Picture1", {2160, 120, 3855, 1455}, artwork::kLogo, 3855 / kTwipsPerPixel,
+            1455 / kTwipsPerPixel),
     Picture("Picture2", {1680, 1680, 5295, 3255}, artwork::kWarning),
 };
 
 }  // namespace
 
-COpen::COpen() : ScreenWindow({"c_open", "Brenwick Crosstalk Calculator", {105, 390, 9075, 5625}}) {
+COpen::COpen() : ScreenWindow({kName, "Brenwick Crosstalk Calculator", {105, 390, 9075, 5625}}) {
     BuildElements(client(), kLayout);
 }
 

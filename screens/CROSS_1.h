@@ -8,6 +8,7 @@ namespace velmorad::screens {
 class COpen : public ScreenWindow {
     Q_OBJECT
 public:
+    static constexpr const char* kName = "c_open";
     COpen();
 };
 

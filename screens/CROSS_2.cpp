@@ -1,7 +1,10 @@
 #include "CROSS_2.h"
 
+#include <QWidget>
+
 #include "artwork.h"
 #include "elements.h"
+#include "screen_table.h"
 
 namespace velmorad::screens {
 namespace {
@@ -24,8 +27,17 @@ constexpr Element kLayout[] = {
 
 }  // namespace
 
-Config::Config() : ScreenWindow({"config", "Brenwick", {60, 660, 9045, 6630}, "help"}) {
+Config::Config() : ScreenWindow({kName, "Brenwick", {60, 660, 9045, 6630}, "help"}) {
     BuildElements(client(), kLayout);
+    // The caption-less buttons are named after the diagram of the screen
+    // each opens, the one beside it.
+    for (const CalculatorScreenEntry& calculator : kCalculatorScreens) {
+        auto* control =
+            client()->findChild<QWidget*>(QString::fromLatin1(calculator.chooserButton));
+        const Words& words = WordsFor(calculator.layout->diagram.text);
+        control->setAccessibleName(QString::fromUtf8(words.name));
+        control->setAccessibleDescription(QString::fromUtf8(words.description));
+    }
 }
 
 }  // namespace velmorad::screens

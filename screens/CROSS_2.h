@@ -9,6 +9,7 @@ namespace velmorad::screens {
 class Config : public ScreenWindow {
     Q_OBJECT
 public:
+    static constexpr const char* kName = "config";
     Config();
 };
 

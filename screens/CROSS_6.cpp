@@ -1,5 +1,6 @@
 #include "CROSS_6.h"
 
+#include "accessibility.h"
 #include "elements.h"
 
 namespace velmorad::screens {
@@ -13,8 +14,15 @@ constexpr Element kLayout[] = {
 
 }  // namespace
 
-E1::E1() : ScreenWindow({"e1", "", {1020, 1425, 7305, 3270}}) {
+E1::E1() : ScreenWindow({kName, "", {1020, 1425, 7305, 3270}, nullptr, true}) {
     BuildElements(client(), kLayout);
+    // The title stays empty; this is what a screen reader says instead.
+    setAccessibleName(QStringLiteral("Please Enter All Data"));
+}
+
+void E1::showEvent(QShowEvent* event) {
+    ScreenWindow::showEvent(event);
+    AnnounceAlert(*this);
 }
 
 }  // namespace velmorad::screens

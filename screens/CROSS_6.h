@@ -8,7 +8,11 @@ namespace velmorad::screens {
 class E1 : public ScreenWindow {
     Q_OBJECT
 public:
+    static constexpr const char* kName = "e1";
     E1();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace velmorad::screens

@@ -2,6 +2,7 @@
 
 class QApplication;
 class QFont;
+class QPalette;
 
 namespace velmorad::screens {
 
@@ -13,8 +14,17 @@ inline constexpr double kDefaultPointSize = 8.0;
 // A caption font of the given size in points; 0 gives the program's default.
 QFont CaptionFont(double points);
 
-// Pins the default font, the widget style and its palette, so that a desktop
-// theme cannot enlarge the fonts and clip the fixed-size captions.
+// The program's own colours, the same on every desktop.
+QPalette PinnedPalette();
+
+// Runs before the QApplication is made: the desktop's settings are not
+// taken, and without a stated platform the program picks one of the session
+// and falls back to the other of Wayland and X11.
+void PrepareApplication();
+
+// Pins the default font, the widget style and its palette for the whole run,
+// so that no platform theme, desktop or theme change later can enlarge the
+// fonts, recolour the screens or clip the fixed-size captions.
 void ApplyAppearance(QApplication& app);
 
 }  // namespace velmorad::screens

@@ -1,13 +1,14 @@
 #include "calculator_screen.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
+#include <string>
 #include <variant>
 #include <vector>
 
 #include "artwork.h"
-#include "velmorad/values/value_table.h"
+#include "option_button.h"
 
 namespace velmorad::screens {
 namespace {
@@ -102,23 +103,41 @@ CalculatorScreen::CalculatorScreen(const CalculatorLayout& layout)
                     {layout.position.left, layout.position.top, kClientWidth, kClientHeight},
                     "Help"}),
       configuration_(layout.configuration) {
+    buildControls(layout);
+    nameForScreenReaders();
+    hideUnusedGeometryRows(layout);
+    bindOwnControls();
+    setInitialState();
+}
+
+void CalculatorScreen::buildControls(const CalculatorLayout& layout) {
     BuildElements(client(), Layout(layout));
     for (int number = 1; number <= static_cast<int>(texts_.size()); ++number) {
         texts_[number - 1] = Child<QLineEdit>(client(), ("Text" + std::to_string(number)).c_str());
     }
-    yes_ = Child<QRadioButton>(client(), "Option1");
-    no_ = Child<QRadioButton>(client(), "Option2");
+    yes_ = Child<OptionButton>(client(), "Option1");
+    no_ = Child<OptionButton>(client(), "Option2");
+}
 
-    // Each caption names its field for screen readers.
+// Each caption names its field, and the question the option pair.
+void CalculatorScreen::nameForScreenReaders() {
     for (const EntryRow& row : kEntryRows) {
         Child<QLabel>(client(), row.label)->setBuddy(Child<QLineEdit>(client(), row.field));
     }
-    Child<QLabel>(client(), "Label18")->setBuddy(text(9));
-    Child<QLabel>(client(), "Label19")->setBuddy(text(10));
-    Child<QLabel>(client(), "Label20")->setBuddy(text(11));
-    Child<QLabel>(client(), "Label21")->setBuddy(text(12));
+    Child<QLabel>(client(), "Label18")->setBuddy(text(calc::kZoToleranceField));
+    Child<QLabel>(client(), "Label19")->setBuddy(text(calc::kTerminationToleranceField));
+    Child<QLabel>(client(), "Label20")->setBuddy(text(calc::kCoefficientText));
+    Child<QLabel>(client(), "Label21")->setBuddy(text(calc::kDecibelText));
 
-    // A hidden geometry row stays hidden for the life of the screen.
+    // The pair is one group, named and labelled by its question.
+    auto* question = Child<QLabel>(client(), "Label17");
+    auto* frame = Child<QWidget>(client(), "Picture1");
+    frame->setAccessibleName(question->text());
+    question->setBuddy(frame);
+}
+
+// A hidden geometry row stays hidden for the life of the screen.
+void CalculatorScreen::hideUnusedGeometryRows(const CalculatorLayout& layout) {
     for (int k = 0; k < static_cast<int>(layout.geometryCaptions.size()); ++k) {
         if (layout.geometryCaptions[k]) {
             continue;
@@ -130,18 +149,17 @@ CalculatorScreen::CalculatorScreen(const CalculatorLayout& layout)
             }
         }
     }
+}
 
-    // Selecting one option clears the other; clearing one touches nothing.
-    connect(yes_, &QRadioButton::toggled, no_, [this](bool on) {
-        if (on) {
-            no_->setChecked(false);
-        }
-    });
-    connect(no_, &QRadioButton::toggled, yes_, [this](bool on) {
-        if (on) {
-            yes_->setChecked(false);
-        }
-    });
+// What the screen does by itself; moving on, printing and help are the flow's.
+void CalculatorScreen::bindOwnControls() {
+    connect(Child<QAbstractButton>(client(), "Command4"), &QAbstractButton::clicked, this,
+            &CalculatorScreen::Command4_Click);
+    connect(yes_, &QAbstractButton::clicked, this, &CalculatorScreen::Option1_Click);
+    connect(no_, &QAbstractButton::clicked, this, &CalculatorScreen::Option2_Click);
+}
+
+void CalculatorScreen::setInitialState() {
     no_->setChecked(true);
     setToleranceRowsVisible(false);
 }
@@ -154,8 +172,8 @@ void CalculatorScreen::setFieldText(int field, std::string_view value) {
     text(field)->setText(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
 }
 
-QRadioButton* CalculatorScreen::option(int field) const {
-    return field == values::kYesField ? yes_ : no_;
+OptionButton* CalculatorScreen::option(int field) const {
+    return field == calc::kYesCell ? yes_ : no_;
 }
 
 bool CalculatorScreen::optionSelected(int field) const {
@@ -164,7 +182,7 @@ bool CalculatorScreen::optionSelected(int field) const {
 
 void CalculatorScreen::setOptionTrue(int field) {
     option(field)->setChecked(true);
-    if (field == values::kYesField) {
+    if (field == calc::kYesCell) {
         Option1_Click();
     } else {
         Option2_Click();
@@ -172,7 +190,7 @@ void CalculatorScreen::setOptionTrue(int field) {
 }
 
 void CalculatorScreen::setOptionFalse(int field) {
-    option(field)->setChecked(false);
+    option(field)->clear();
 }
 
 void CalculatorScreen::setToleranceRowsVisible(bool visible) {
@@ -197,8 +215,14 @@ void CalculatorScreen::Command4_Click() {
     const calc::EstimateOutcome outcome =
         calc::EstimateCrosstalk(configuration_, entries, yes_->isChecked());
     if (const auto* estimate = std::get_if<calc::CrosstalkEstimate>(&outcome)) {
-        text(11)->setText(QString::fromStdString(estimate->coefficientText));
-        text(12)->setText(QString::fromStdString(estimate->decibelText));
+        // A result longer than its field shows its leading digits, never a
+        // tail that would read as a plausible wrong number.
+        const auto show = [this](int field, const std::string& result) {
+            text(field)->setText(QString::fromStdString(result));
+            text(field)->setCursorPosition(0);
+        };
+        show(calc::kCoefficientText, estimate->coefficientText);
+        show(calc::kDecibelText, estimate->decibelText);
     } else {
         Q_EMIT dataMissing();
     }

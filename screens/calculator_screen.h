@@ -5,12 +5,14 @@
 #include "elements.h"
 #include "screen_window.h"
 #include "velmorad/calc/crosstalk.h"
+#include "velmorad/calc/fields.h"
 #include "velmorad/values/calculator_fields.h"
 
 class QLineEdit;
-class QRadioButton;
 
 namespace velmorad::screens {
+
+class OptionButton;
 
 // What sets one calculator screen apart from the other two.
 struct CalculatorLayout {
@@ -18,7 +20,7 @@ struct CalculatorLayout {
     const char* name;
     TwipPoint position;  // of the client area on the display
     // Captions of the geometry rows 1 to 4; nullptr hides the row for good.
-    std::array<const char*, 4> geometryCaptions;
+    std::array<const char*, calc::kGeometryFieldCount> geometryCaptions;
     Element diagram;
 };
 
@@ -27,9 +29,11 @@ struct CalculatorLayout {
 class CalculatorScreen : public ScreenWindow, public values::CalculatorFields {
     Q_OBJECT
 public:
+    // Builds the screen in its initial state, its own controls bound: the
+    // "Calculate" button and the Yes/No pair.
     explicit CalculatorScreen(const CalculatorLayout& layout);
 
-    [[nodiscard]] int configurationNumber() const { return static_cast<int>(configuration_); }
+    [[nodiscard]] calc::Configuration configuration() const { return configuration_; }
 
     [[nodiscard]] std::string fieldText(int field) const override;
     void setFieldText(int field, std::string_view text) override;
@@ -48,14 +52,20 @@ Q_SIGNALS:
     void dataMissing();
 
 private:
+    void buildControls(const CalculatorLayout& layout);
+    void nameForScreenReaders();
+    void hideUnusedGeometryRows(const CalculatorLayout& layout);
+    void bindOwnControls();
+    void setInitialState();
+
     void setToleranceRowsVisible(bool visible);
     [[nodiscard]] QLineEdit* text(int number) const { return texts_[number - 1]; }
-    [[nodiscard]] QRadioButton* option(int field) const;
+    [[nodiscard]] OptionButton* option(int field) const;
 
     calc::Configuration configuration_;
-    std::array<QLineEdit*, 12> texts_{};  // Text1 .. Text12
-    QRadioButton* yes_;
-    QRadioButton* no_;
+    std::array<QLineEdit*, calc::kScreenTextCount> texts_{};  // Text1 .. Text12
+    OptionButton* yes_;
+    OptionButton* no_;
 };
 
 }  // namespace velmorad::screens

@@ -34,7 +34,7 @@ QWidget* Create(const Element& row, QWidget* parent) {
         case ElementKind::Option:
             return new OptionButton(text, parent);
         case ElementKind::Frame:
-            return new QWidget(parent);
+            return new OptionFrame(parent);
         case ElementKind::Picture:
             return new PictureBox(text, QSize(row.drawnWidth, row.drawnHeight), parent);
     }

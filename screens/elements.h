@@ -23,7 +23,7 @@ struct Element {
     double points = 0;      // font size; 0 is the program's default font
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     const char* parent = nullptr;  // a frame's name, for controls inside it
-    int drawnWidth = 0;            // a picture's drawn size in pixels; 0: its own size
+    int drawnWidth = 0;            // a picture's drawn size in pixels at 96 dpi; 0: its own size
     int drawnHeight = 0;
 };
 

@@ -2,18 +2,51 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QString>
-#include <QStringList>
+#include <iostream>
 
 #ifdef Q_OS_WIN
 #include <objbase.h>
 #include <shellapi.h>
 #include <windows.h>
+
 #include <string>
+#else
+#include <QProcess>
+#include <QStringList>
 #endif
 
 namespace velmorad::screens {
+namespace {
+
+#ifdef Q_OS_WIN
+constexpr const char* kViewer = "default viewer of HTML documents";
+
+// Current Windows has no winhelp.exe for velmorad.hlp: the HTML document
+// opens in the user's default viewer, in a normal window.
+bool StartViewer(const QString& document) {
+    const std::wstring file = QDir::toNativeSeparators(document).toStdWString();
+    // The shell may hand the document on through COM, which the thread must
+    // have; Qt's Windows platform has set it up already, other platforms not.
+    const HRESULT com =
+        ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const auto started = reinterpret_cast<INT_PTR>(
+        ::ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (SUCCEEDED(com)) {
+        ::CoUninitialize();
+    }
+    return started > 32;  // the documented test of ShellExecute's success
+}
+#else
+constexpr const char* kViewer = "xdg-open";
+
+bool StartViewer(const QString& document) {
+    // An argument list, never a command line for a shell.
+    return QProcess::startDetached(QString::fromLatin1(kViewer), QStringList{document});
+}
+#endif
+
+}  // namespace
 
 QString HelpDocumentPath() {
 #ifdef Q_OS_WIN
@@ -26,22 +59,12 @@ QString HelpDocumentPath() {
 }
 
 void StartHelpViewer() {
-#ifdef Q_OS_WIN
-    // Current Windows has no winhelp.exe for velmorad.hlp: the HTML document
-    // opens in the user's default viewer, in a normal window.
-    const std::wstring document = QDir::toNativeSeparators(HelpDocumentPath()).toStdWString();
-    // The shell may hand the document on through COM, which the thread must
-    // have; Qt's Windows platform has set it up already, other platforms not.
-    const HRESULT com =
-        ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    ::ShellExecuteW(nullptr, L"open", document.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    if (SUCCEEDED(com)) {
-        ::CoUninitialize();
+    // What the viewer does once started is its own affair; only a viewer
+    // that cannot be started at all is told.
+    if (!StartViewer(HelpDocumentPath())) {
+        std::cerr << "velmorad: the help viewer " << kViewer
+                  << " could not be started; no help is shown\n";
     }
-#else
-    // An argument list, never a command line for a shell.
-    QProcess::startDetached(QStringLiteral("xdg-open"), {HelpDocumentPath()});
-#endif
 }
 
 }  // namespace velmorad::screens

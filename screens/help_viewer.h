@@ -10,7 +10,8 @@ namespace velmorad::screens {
 [[nodiscard]] QString HelpDocumentPath();
 
 // Starts the help viewer on the help document and forgets it: detached, never
-// waited on, its result ignored.
+// waited on. When it cannot be started at all, one line on standard error
+// says so.
 void StartHelpViewer();
 
 }  // namespace velmorad::screens

@@ -2,12 +2,15 @@
 
 namespace velmorad::screens {
 
-OptionButton::OptionButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {
-    setAutoExclusive(false);
-}
+OptionFrame::OptionFrame(QWidget* parent) : QWidget(parent) {}
 
-void OptionButton::nextCheckState() {
-    setChecked(true);
+OptionButton::OptionButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {}
+
+void OptionButton::clear() {
+    // An exclusive button refuses to be cleared while it is the checked one.
+    setAutoExclusive(false);
+    setChecked(false);
+    setAutoExclusive(true);
 }
 
 }  // namespace velmorad::screens

@@ -3,15 +3,22 @@
 #include <QPainter>
 #include <QPicture>
 
+#include "artwork.h"
+#include "twips.h"
+
 namespace velmorad::screens {
 
 PictureBox::PictureBox(const QString& resource, QSize drawnSize, QWidget* parent)
-    : QWidget(parent), resource_(resource), drawnSize_(drawnSize) {}
+    : QWidget(parent), resource_(resource), drawnSize_(drawnSize) {
+    const artwork::Words& words = artwork::WordsFor(resource.toStdString());
+    setAccessibleName(QString::fromUtf8(words.name));
+    setAccessibleDescription(QString::fromUtf8(words.description));
+}
 
 PictureBox::~PictureBox() = default;
 
 QSize PictureBox::drawnSize() const {
-    return drawnSize_.isEmpty() ? picture().boundingRect().size() : drawnSize_;
+    return ScaledSize(drawnSize_.isEmpty() ? picture().boundingRect().size() : drawnSize_);
 }
 
 const QPicture& PictureBox::picture() const {

@@ -8,12 +8,10 @@
 #include "CROSSEND.h"
 #include "CROSS_1.h"
 #include "CROSS_2.h"
-#include "CROSS_3.h"
-#include "CROSS_4.h"
-#include "CROSS_5.h"
 #include "CROSS_6.h"
 #include "calculator_screen.h"
 #include "help_viewer.h"
+#include "not_saved_notice.h"
 #include "screen_printer.h"
 #include "velmorad/values/rows.h"
 #include "velmorad/values/value_file.h"
@@ -27,10 +25,6 @@ void OnClick(ScreenWindow& screen, const char* control, QObject* context, Action
     QObject::connect(button, &QAbstractButton::clicked, context, action);
 }
 
-int Index(ScreenId id) {
-    return static_cast<int>(id);
-}
-
 }  // namespace
 
 FlowPlatform SystemPlatform() {
@@ -39,7 +33,7 @@ FlowPlatform SystemPlatform() {
         .startHelpViewer = StartHelpViewer,
         // Not QCoreApplication::quit(), which would close every window and
         // so run their frame-close actions on the way out.
-        .endProgram = [] { QCoreApplication::exit(0); },
+        .endProgram = [](int status) { QCoreApplication::exit(status); },
     };
 }
 
@@ -52,18 +46,24 @@ void ScreenFlow::start() {
 }
 
 ScreenWindow* ScreenFlow::screen(ScreenId id) const {
-    return screens_[Index(id)].get();
+    const auto found = screens_.find(id);
+    return found == screens_.end() ? nullptr : found->second.get();
+}
+
+// The screen, created on its first use.
+ScreenWindow& ScreenFlow::instance(ScreenId id) {
+    ScreenWindow* window = screen(id);
+    return window ? *window : create(id);
 }
 
 void ScreenFlow::show(ScreenId id) {
-    ScreenWindow* window = screen(id);
-    if (!window) {
-        window = &create(id);
-    }
-    // The closing screen's load ends the run before anything is displayed.
-    if (!ended_) {
-        window->display();
-    }
+    instance(id).display();
+}
+
+// e1 over the calculator screen that asked for it.
+void ScreenFlow::showNotice(ScreenWindow& over) {
+    instance(ScreenId::E1).keepAbove(over);
+    show(ScreenId::E1);
 }
 
 void ScreenFlow::hide(ScreenId id) {
@@ -72,65 +72,73 @@ void ScreenFlow::hide(ScreenId id) {
     }
 }
 
-void ScreenFlow::endProgram() {
+void ScreenFlow::endProgram(int status) {
     ended_ = true;
-    for (const auto& window : screens_) {
-        if (window) {
-            window->hide();
-        }
+    for (const auto& made : screens_) {
+        made.second->hide();
     }
-    platform_.endProgram();
+    platform_.endProgram(status);
 }
 
 void ScreenFlow::endOnRequest() {
     if (ended_) {
-        return;
+        return;  // a second request while the run ends changes nothing
     }
+    unattended_ = true;
     // e1 is never the visible screen: it only ever stands beside one.
-    for (const ScreenId id :
-         {ScreenId::COpen, ScreenId::Config, ScreenId::Micro, ScreenId::Embed, ScreenId::Strip}) {
+    for (const ScreenId id : kMainScreens) {
         if (ScreenWindow* window = screen(id); window && window->isVisible()) {
             Q_EMIT window->frameClosed();
             return;
         }
+    }
+    if (ScreenWindow* notSaved = screen(ScreenId::E2); notSaved && notSaved->isVisible()) {
+        Q_EMIT notSaved->frameClosed();
     }
 }
 
 // A screen comes into being with its controls in their initial state, its
 // events bound, and its load action run, before it is first displayed.
 ScreenWindow& ScreenFlow::create(ScreenId id) {
-    auto& slot = screens_[Index(id)];
+    if (const CalculatorScreenEntry* calculator = CalculatorScreenOf(id)) {
+        return createCalculator(*calculator);
+    }
+    auto& slot = screens_[id];
     switch (id) {
         case ScreenId::COpen:
             slot = std::make_unique<COpen>();
             bindOpening(*slot);
-            values::ReadValueFile(table_, platform_.valueDirectory);
+            read_ = values::ReadValueFile(table_, platform_.valueDirectory);
             break;
         case ScreenId::Config:
             slot = std::make_unique<Config>();
             bindChooser(*slot);
             break;
-        case ScreenId::Micro:
-        case ScreenId::Embed:
-        case ScreenId::Strip: {
-            const CalculatorLayout& layout = id == ScreenId::Micro   ? kMicroLayout
-                                             : id == ScreenId::Embed ? kEmbedLayout
-                                                                     : kStripLayout;
-            auto calculator = std::make_unique<CalculatorScreen>(layout);
-            bindCalculator(*calculator, id);
-            values::RestoreRow(table_, calculator->configurationNumber(), *calculator);
-            slot = std::move(calculator);
-            break;
-        }
         case ScreenId::E1:
             slot = std::make_unique<E1>();
             bindNotice(*slot);
             break;
         case ScreenId::CEnd:
+            // Made by the closing step, which is its load; never displayed.
             slot = std::make_unique<CEnd>();
-            saveAndEnd();
             break;
+        case ScreenId::E2:
+            slot = std::make_unique<E2>();
+            bindNotSaved(*slot);
+            break;
+        default:
+            break;  // the calculator screens, made above
     }
+    return *slot;
+}
+
+// A calculator screen is filled from its row of the table when it is made.
+ScreenWindow& ScreenFlow::createCalculator(const CalculatorScreenEntry& entry) {
+    auto calculator = std::make_unique<CalculatorScreen>(*entry.layout);
+    bindCalculator(*calculator, entry.id);
+    values::RestoreRow(table_, calculator->configuration(), *calculator);
+    auto& slot = screens_[entry.id];
+    slot = std::move(calculator);
     return *slot;
 }
 
@@ -141,32 +149,30 @@ void ScreenFlow::bindOpening(ScreenWindow& screen) {
         hide(ScreenId::COpen);
         show(ScreenId::Config);
     });
-    OnClick(screen, "Command2", this, [this] { endProgram(); });
-    connect(&screen, &ScreenWindow::frameClosed, this, [this] { endProgram(); });
+    OnClick(screen, "Command2", this, [this] { endProgram(kEndedSaved); });
+    connect(&screen, &ScreenWindow::frameClosed, this, [this] { endProgram(kEndedSaved); });
 }
 
 // config: a calculator screen per button, "Quit" without storing anything;
 // closing the window means "Quit".
 void ScreenFlow::bindChooser(ScreenWindow& screen) {
-    const auto choose = [this](ScreenId calculator) {
-        return [this, calculator] {
+    for (const CalculatorScreenEntry& calculator : kCalculatorScreens) {
+        OnClick(screen, calculator.chooserButton, this, [this, id = calculator.id] {
             hide(ScreenId::Config);
-            show(calculator);
-        };
-    };
-    OnClick(screen, "Command1", this, choose(ScreenId::Micro));
-    OnClick(screen, "Command2", this, choose(ScreenId::Embed));
-    OnClick(screen, "Command3", this, choose(ScreenId::Strip));
+            show(id);
+        });
+    }
     const auto quit = [this] {
         hide(ScreenId::Config);
-        show(ScreenId::CEnd);
+        closingStep();
     };
     OnClick(screen, "Command4", this, quit);
     connect(&screen, &ScreenWindow::frameClosed, this, quit);
     bindHelp(screen);
 }
 
-// A calculator screen; closing the window means "Quit".
+// A calculator screen's ways on, its printing and its help; the screen binds
+// its own controls. Closing the window means "Quit".
 void ScreenFlow::bindCalculator(CalculatorScreen& screen, ScreenId id) {
     OnClick(screen, "Command1", this, [this, id] {
         hide(id);
@@ -174,10 +180,7 @@ void ScreenFlow::bindCalculator(CalculatorScreen& screen, ScreenId id) {
     });
     OnClick(screen, "Command2", this, [this, &screen, id] { quitCalculator(screen, id); });
     OnClick(screen, "Command3", this, [this, &screen] { platform_.printScreen(*screen.client()); });
-    OnClick(screen, "Command4", &screen, [&screen] { screen.Command4_Click(); });
-    OnClick(screen, "Option1", &screen, [&screen] { screen.Option1_Click(); });
-    OnClick(screen, "Option2", &screen, [&screen] { screen.Option2_Click(); });
-    connect(&screen, &CalculatorScreen::dataMissing, this, [this] { show(ScreenId::E1); });
+    connect(&screen, &CalculatorScreen::dataMissing, this, [this, &screen] { showNotice(screen); });
     connect(&screen, &ScreenWindow::frameClosed, this,
             [this, &screen, id] { quitCalculator(screen, id); });
     bindHelp(screen);
@@ -189,25 +192,61 @@ void ScreenFlow::bindNotice(ScreenWindow& screen) {
     connect(&screen, &ScreenWindow::frameClosed, this, [this] { hide(ScreenId::E1); });
 }
 
+// e2: "Try Again" or "Replace It" writes the file; "End Without Saving", or
+// closing the window, ends with the entries lost and the file as it was.
+void ScreenFlow::bindNotSaved(ScreenWindow& screen) {
+    OnClick(screen, "Command1", this, [this] { saveAndEnd(); });
+    OnClick(screen, "Command2", this, [this] { endProgram(kEndedNotSaved); });
+    connect(&screen, &ScreenWindow::frameClosed, this, [this] { endProgram(kEndedNotSaved); });
+}
+
 void ScreenFlow::bindHelp(ScreenWindow& screen) {
     connect(screen.helpAction(), &QAction::triggered, this,
             [this] { platform_.startHelpViewer(); });
 }
 
 void ScreenFlow::quitCalculator(CalculatorScreen& screen, ScreenId id) {
-    values::StoreRow(table_, screen.configurationNumber(), screen);
+    values::StoreRow(table_, screen.configuration(), screen);
     hide(id);
-    show(ScreenId::CEnd);
+    closingStep();
 }
 
-// c_end's load: the whole table goes to the value file, then the run ends. A
-// failed save still ends the run; the previous file is left intact.
-void ScreenFlow::saveAndEnd() {
-    if (const values::WriteResult saved = values::WriteValueFile(table_, platform_.valueDirectory);
-        !saved) {
-        std::cerr << "velmorad: the entries were not saved: " << saved.message << '\n';
+// c_end's load: the whole table goes to the value file, then the run ends,
+// with c_end never displayed. A file that could not be read at start may hold
+// entries this run never saw, so it is only replaced once the user says so in
+// e2.
+void ScreenFlow::closingStep() {
+    create(ScreenId::CEnd);
+    if (read_.outcome == values::ReadResult::Outcome::Unreadable) {
+        std::cerr << "velmorad: the entries were not saved: "
+                  << read_.path.lexically_normal().string()
+                  << " could not be read at start: " << read_.reason << '\n';
+        tellNotSaved(NotSaved::Unreadable, read_.path, read_.reason);
+        return;
     }
-    endProgram();
+    saveAndEnd();
+}
+
+// A failed save leaves the previous file intact; e2 lets the user mend the
+// cause and try again.
+void ScreenFlow::saveAndEnd() {
+    const values::WriteResult saved = values::WriteValueFile(table_, platform_.valueDirectory);
+    if (saved) {
+        endProgram(kEndedSaved);
+        return;
+    }
+    std::cerr << "velmorad: the entries were not saved: " << saved.message << '\n';
+    tellNotSaved(NotSaved::WriteFailed, saved.path, saved.reason);
+}
+
+void ScreenFlow::tellNotSaved(NotSaved cause, const std::filesystem::path& file,
+                              const std::string& reason) {
+    if (unattended_) {
+        endProgram(kEndedNotSaved);
+        return;
+    }
+    static_cast<E2&>(instance(ScreenId::E2)).tell(cause, file, reason);
+    show(ScreenId::E2);
 }
 
 }  // namespace velmorad::screens

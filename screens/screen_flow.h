@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QObject>
-#include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
+#include "screen_table.h"
+#include "velmorad/values/value_file.h"
 #include "velmorad/values/value_table.h"
 
 class QWidget;
@@ -14,16 +17,18 @@ namespace velmorad::screens {
 
 class ScreenWindow;
 class CalculatorScreen;
+enum class NotSaved;
 
-// The seven screens; each exists at most once in a run.
-enum class ScreenId { COpen, Config, Micro, Embed, Strip, E1, CEnd };
-inline constexpr int kScreenCount = 7;
+// The program's exit status: the run's entries were saved or there was
+// nothing to save, or they were lost.
+inline constexpr int kEndedSaved = 0;
+inline constexpr int kEndedNotSaved = 1;
 
 // What the flow asks of the world outside the screens; tests replace it.
 struct FlowPlatform {
     std::function<void(QWidget& client)> printScreen;
     std::function<void()> startHelpViewer;
-    std::function<void()> endProgram;
+    std::function<void(int status)> endProgram;
     std::filesystem::path valueDirectory = ".";
 };
 
@@ -47,28 +52,38 @@ public:
     [[nodiscard]] const values::ValueTable& valueTable() const { return table_; }
     [[nodiscard]] bool ended() const { return ended_; }
 
-    // Asked to end from outside (the desktop session ends): does what closing
-    // the visible screen through its frame does.
+    // Asked to end from outside (SIGTERM and the like, or the end of a Windows
+    // session): does what closing the visible screen through its frame does,
+    // except that a save that fails ends the run at once instead of waiting
+    // for the user.
     void endOnRequest();
 
 private:
     void show(ScreenId id);
+    void showNotice(ScreenWindow& over);
     void hide(ScreenId id);
-    void endProgram();
+    void endProgram(int status);
+    ScreenWindow& instance(ScreenId id);
     ScreenWindow& create(ScreenId id);
+    ScreenWindow& createCalculator(const CalculatorScreenEntry& entry);
 
     void bindOpening(ScreenWindow& screen);
     void bindChooser(ScreenWindow& screen);
     void bindCalculator(CalculatorScreen& screen, ScreenId id);
     void bindNotice(ScreenWindow& screen);
+    void bindNotSaved(ScreenWindow& screen);
     void bindHelp(ScreenWindow& screen);
     void quitCalculator(CalculatorScreen& screen, ScreenId id);
+    void closingStep();
     void saveAndEnd();
+    void tellNotSaved(NotSaved cause, const std::filesystem::path& file, const std::string& reason);
 
     FlowPlatform platform_;
     values::ValueTable table_;
-    std::array<std::unique_ptr<ScreenWindow>, kScreenCount> screens_;
+    values::ReadResult read_;
+    std::map<ScreenId, std::unique_ptr<ScreenWindow>> screens_;
     bool ended_ = false;
+    bool unattended_ = false;  // ending on request: no window waits for the user
 };
 
 }  // namespace velmorad::screens

@@ -13,8 +13,7 @@
 namespace velmorad::screens {
 
 QSizeF PhysicalSize(const QWidget& client) {
-    return {client.width() * kTwipsPerPixel / kTwipsPerInch,
-            client.height() * kTwipsPerPixel / kTwipsPerInch};
+    return {ToInches(client.width()), ToInches(client.height())};
 }
 
 bool PrintImage(const QImage& image, QSizeF inches, QPrinter& printer) {

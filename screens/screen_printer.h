@@ -8,7 +8,7 @@ class QWidget;
 
 namespace velmorad::screens {
 
-// The physical size of a screen's client area, in inches (15 twips a pixel).
+// The physical size of a screen's client area, in inches, as its twips say.
 [[nodiscard]] QSizeF PhysicalSize(const QWidget& client);
 
 // Prints the image at the given physical size at the top left of the

@@ -4,26 +4,36 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QWindow>
 
 namespace velmorad::screens {
 namespace {
 
-// The blank titles push Help towards the right end of the bar.
+// The menu bar has no right-aligned titles, so blanks place Help: two blank
+// titles of 40 and Help's own 36 leading blanks put it at the right end of
+// the bar, where its users have always found it.
 const QString kBlankTitle(40, QLatin1Char(' '));
 
 QString HelpCaption() {
     return QString(36, QLatin1Char(' ')) + QStringLiteral("Help");
 }
 
-// Qt's X11 windows replace an empty title with the program's name; a lone
-// zero-width space is a title that shows nothing.
+// Qt's X11 and Wayland windows replace an empty title with the program's
+// name; a lone zero-width space is a title that shows nothing.
 QString ShownTitle(const char* title) {
     QString text = QString::fromUtf8(title);
-    if (text.isEmpty() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+    const QString platform = QGuiApplication::platformName();
+    if (text.isEmpty() &&
+        (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))) {
         text = QString(QChar(0x200B));
     }
     return text;
 }
+
+// A frame that can be minimised and closed but neither resized nor maximised.
+constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                   Qt::WindowCloseButtonHint;
 
 QAction* AddTitle(QMenuBar* bar, const QString& caption, const char* name) {
     QAction* action = bar->addAction(caption);
@@ -33,7 +43,11 @@ QAction* AddTitle(QMenuBar* bar, const QString& caption, const char* name) {
 
 }  // namespace
 
-ScreenWindow::ScreenWindow(const WindowFrame& frame) : client_(new QWidget(this)) {
+ScreenWindow::ScreenWindow(const WindowFrame& frame)
+    : client_(new QWidget(this)), statedClient_(frame.client) {
+    // Set before the geometry: a later change of type moves the frame, not
+    // the client area, to the stated place.
+    setWindowFlags(frame.dialog ? (kFrame & ~Qt::WindowType_Mask) | Qt::Dialog : kFrame);
     setObjectName(QString::fromLatin1(frame.name));
     setWindowTitle(ShownTitle(frame.title));
     client_->setObjectName(QStringLiteral("client"));
@@ -61,6 +75,13 @@ void ScreenWindow::display() {
     show();
     raise();
     activateWindow();
+}
+
+void ScreenWindow::keepAbove(ScreenWindow& owner) {
+    // Both windows must exist for the window system to tie them.
+    winId();
+    owner.winId();
+    windowHandle()->setTransientParent(owner.windowHandle());
 }
 
 void ScreenWindow::closeEvent(QCloseEvent* event) {

@@ -15,6 +15,9 @@ struct WindowFrame {
     const char* title;
     TwipRect client;                  // position on the display, size
     const char* helpTitle = nullptr;  // nullptr: no menu bar
+    // A dialog's window, which window systems keep above the screen it is
+    // tied to (keepAbove); it still has no widget parent.
+    bool dialog = false;
 };
 
 // A top-level screen of fixed layout. The client area lies below the menu
@@ -25,11 +28,18 @@ public:
     explicit ScreenWindow(const WindowFrame& frame);
 
     [[nodiscard]] QWidget* client() const { return client_; }
+    // Where the client area is meant to lie on the display, and its size.
+    [[nodiscard]] TwipRect statedClient() const { return statedClient_; }
     // The Help title of the menu bar, or nullptr on a screen without one.
     [[nodiscard]] QAction* helpAction() const { return help_; }
 
     // Makes the screen visible, in front and active; brings a visible one forward.
     void display();
+
+    // Ties this window to the owner's, as a dialog is to its main window: the
+    // window system keeps it above the owner and places it over it. The two
+    // stay separate screens, neither the other's widget parent.
+    void keepAbove(ScreenWindow& owner);
 
 Q_SIGNALS:
     // The user closed the window through its frame or system menu.
@@ -40,6 +50,7 @@ protected:
 
 private:
     QWidget* client_;
+    TwipRect statedClient_;
     QAction* help_ = nullptr;
 };
 

@@ -1,15 +1,21 @@
+# shellcheck shell=bash
 # Installs the Debian 12 packages that building, running and testing need,
 # running apt-get only when one of them is missing. Sourced by run.sh and test.sh.
+
+# shellcheck disable=SC2034 # the lists are read by the scripts that source this
 
 velmorad_build_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev libgl-dev
     fonts-dejavu-core fonts-liberation2
+    qt6-wayland xdg-utils
 )
 velmorad_test_packages=(
-    clang clang-format libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+    clang clang-format clang-tidy libclang-rt-14-dev googletest libgtest-dev
     xvfb xauth xdotool xclip x11-utils imagemagick poppler-utils
     cups cups-client printer-driver-cups-pdf desktop-file-utils dpkg-dev file
+    lintian appstream groff-base man-db shellcheck
+    weston openbox wmctrl qt6ct qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus
 )
 # Cross-building Qt and the program for Windows, packaging it, testing it under Wine.
 velmorad_windows_packages=(

@@ -7,6 +7,9 @@
 #   scripts/screenshots.sh [BINARY [DIR]]
 #     BINARY  default build/release/bin/velmorad (run.sh builds it)
 #     DIR     default docs/screenshots; gets chooser.png and microstrip.png
+# The screens' geometry comes from velmorad_screen_geometry: the one named by
+# VELMORAD_SCREEN_GEOMETRY, else the one beside BINARY, else the test
+# build's (test.sh builds it).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,6 +20,11 @@ out=${2:-$root/docs/screenshots}
     exit 2
 }
 binary=$(realpath "$binary")
+if [ -z "${VELMORAD_SCREEN_GEOMETRY:-}" ]; then
+    VELMORAD_SCREEN_GEOMETRY=$(dirname "$binary")/velmorad_screen_geometry
+    [ -x "$VELMORAD_SCREEN_GEOMETRY" ] || VELMORAD_SCREEN_GEOMETRY=$root/build/test/bin/velmorad_screen_geometry
+    export VELMORAD_SCREEN_GEOMETRY
+fi
 # shellcheck source=tests/driver/xvfb_driver.sh
 source "$root/tests/driver/xvfb_driver.sh"
 

@@ -3,7 +3,9 @@
 # Windows (GUI tests on Qt's offscreen platform), then the packaged program,
 # unzipped, run end to end under a private X server with only the DLLs it
 # ships. The Wine prefix is the build's own (build/windows/wine).
-#   scripts/windows-test.sh [RECORDER]   RECORDER: a built velmorad_record_picture
+#   scripts/windows-test.sh [HOST_BUILD]   HOST_BUILD: a build of this machine's
+#   own with the tests, which gives the picture recorder and the screens'
+#   geometry; one is made in build/windows/host without it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -13,13 +15,18 @@ source scripts/windows-env.sh
 
 jobs=${VELMORAD_JOBS:-$(nproc)}
 out=build/windows
-recorder=${1:-}
-if [ -z "$recorder" ]; then
-    cmake -S . -B "$out/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORAD_TESTS=OFF >/dev/null
-    cmake --build "$out/host" --parallel "$jobs" --target velmorad_record_picture
-    recorder=$out/host/tools/velmorad_record_picture
+host=${1:-}
+if [ -z "$host" ]; then
+    host=$out/host-tests
+    cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$host" --parallel "$jobs" --target velmorad_record_picture \
+        velmorad_screen_geometry
 fi
-recorder=$(realpath "$recorder")
+host=$(realpath "$host")
+recorder=$host/tools/velmorad_record_picture
+# The driver checks the Windows program's screens against the places the
+# screens are built with.
+export VELMORAD_SCREEN_GEOMETRY=$host/bin/velmorad_screen_geometry
 
 velmorad_windows_qt
 unpacked=

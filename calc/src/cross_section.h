@@ -4,12 +4,9 @@
 #include <cstddef>
 #include <span>
 
-namespace velmorad::calc::detail {
+#include "velmorad/calc/fields.h"
 
-// Field numbers shared by every cross-section.
-inline constexpr int kRiseTimeField = 5;               // tr, ns
-inline constexpr int kZoToleranceField = 9;            // percent
-inline constexpr int kTerminationToleranceField = 10;  // percent
+namespace velmorad::calc::detail {
 
 // The entries as read, indexed by field number 1 to 10; fields a
 // cross-section does not read stay 0.
@@ -21,16 +18,20 @@ public:
     void set(int field, double value) { values_.at(static_cast<std::size_t>(field - 1)) = value; }
 
 private:
-    std::array<double, 10> values_{};
+    std::array<double, kEntryFieldCount> values_{};
 };
 
 // Constants of the two-way delay, common to all cross-sections.
-inline constexpr double kDelayPerFootNs = 1.017;  // ns per foot, times sqrt(effective Er)
-inline constexpr double kTwoWay = 2;              // along the run and back
+// The free-space delay of light, 1 / c = 1.0167 ns per foot, to three places;
+// in a dielectric the delay grows by the square root of the effective Er.
+inline constexpr double kDelayPerFootNs = 1.017;
+inline constexpr double kTwoWay = 2;  // along the run and back
 inline constexpr double kInchesPerFoot = 12;
 
 // Effective dielectric constant of a trace above one plane (microstrip and
-// embedded microstrip), from the relative dielectric constant Er.
+// embedded microstrip), from the relative dielectric constant Er: an
+// empirical fit, since part of the field runs in the air above the trace and
+// so the trace sees less than the full Er (about 2.57 for Er = 4).
 inline double MicrostripEffectiveEr(double er) {
     return 0.475 * er + 0.67;
 }

@@ -30,7 +30,9 @@ bool IsMissing(double entry) {
 // Turns the sum of the two tolerances in percent into the termination factor.
 constexpr double kToleranceDivisor = 200;
 
-// 20 × log10(e) to seven places; multiplies the natural logarithm.
+// dB = 20 × log10(K) = 20 × log10(e) × ln(K). log10(e) = 0.43429448... is
+// taken to the seven places the system has always used, so that every dB
+// figure stays the one it has always shown.
 constexpr double kDecibelFactor = 20 * 0.4342945;
 
 const CrossSection& CrossSectionOf(Configuration configuration) {
@@ -67,8 +69,7 @@ EstimateOutcome EstimateCrosstalk(Configuration configuration, const EntryTexts&
     if (!ReadAndTest(section.readOrder, entries, values)) {
         return MissingData{};
     }
-    static constexpr std::array kToleranceFields{detail::kZoToleranceField,
-                                                 detail::kTerminationToleranceField};
+    static constexpr std::array kToleranceFields{kZoToleranceField, kTerminationToleranceField};
     if (terminated && !ReadAndTest(kToleranceFields, entries, values)) {
         return MissingData{};
     }
@@ -87,13 +88,12 @@ EstimateOutcome EstimateCrosstalk(Configuration configuration, const EntryTexts&
     if (!std::isfinite(delay)) {
         return MissingData{};
     }
-    const double delayRatio = std::min(delay / values[detail::kRiseTimeField], 1.0);
+    const double delayRatio = std::min(delay / values[kRiseTimeField], 1.0);
 
     // Termination factor: 1 unterminated, else the summed tolerances as a fraction.
     const double termination =
         terminated
-            ? (values[detail::kZoToleranceField] + values[detail::kTerminationToleranceField]) /
-                  kToleranceDivisor
+            ? (values[kZoToleranceField] + values[kTerminationToleranceField]) / kToleranceDivisor
             : 1;
     if (!std::isfinite(termination)) {
         return MissingData{};

@@ -8,17 +8,16 @@ namespace velmorad::calc::detail {
 namespace {
 
 // Both traces inside the dielectric above one plane, at heights H1 and H2.
-constexpr int kHeight1Field = 1;   // H1, mils
-constexpr int kHeight2Field = 2;   // H2, mils
-constexpr int kLengthField = 6;    // L, inches
-constexpr int kErField = 7;        // Er
-constexpr int kDistanceField = 8;  // D, centre to centre, mils
+constexpr int kHeight1Field = 1;  // H1, mils
+constexpr int kHeight2Field = 2;  // H2, mils
 
 constexpr std::array kReadOrder{kHeight1Field, kHeight2Field, kRiseTimeField,
                                 kLengthField,  kErField,      kDistanceField};
 
-// The delay's fixed factor k: 2, the path along the run and back, so that the
-// delay has the same two-way meaning as for microstrip and stripline.
+// The delay's fixed factor k. The formula below is the microstrip one with k
+// in the place of its factor 2; k = 2, the path along the run and back, gives
+// it the same two-way meaning, so that its delay ratio compares like with
+// like against the rise time, as for microstrip and stripline.
 constexpr double kDelayFactor = kTwoWay;
 
 // X = ((H1 − H2)² + D²) / (H1 × H2), dimensionless; with H1 = H2 it is the

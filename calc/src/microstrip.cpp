@@ -8,10 +8,7 @@ namespace velmorad::calc::detail {
 namespace {
 
 // Both traces at height H above one plane.
-constexpr int kHeightField = 1;    // H, mils
-constexpr int kLengthField = 6;    // L, inches
-constexpr int kErField = 7;        // Er
-constexpr int kDistanceField = 8;  // D, centre to centre, mils
+constexpr int kHeightField = 1;  // H, mils
 
 constexpr std::array kReadOrder{kHeightField, kRiseTimeField, kLengthField, kErField,
                                 kDistanceField};

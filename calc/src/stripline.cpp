@@ -13,9 +13,6 @@ constexpr int kHeight1aField = 1;  // H1a, mils
 constexpr int kHeight1bField = 2;  // H1b, mils
 constexpr int kHeight2aField = 3;  // H2a, mils
 constexpr int kHeight2bField = 4;  // H2b, mils
-constexpr int kLengthField = 6;    // L, inches
-constexpr int kErField = 7;        // Er
-constexpr int kDistanceField = 8;  // D, centre to centre, mils
 
 constexpr std::array kReadOrder{kHeight1aField, kHeight1bField, kHeight2aField, kHeight2bField,
                                 kRiseTimeField, kLengthField,   kErField,       kDistanceField};

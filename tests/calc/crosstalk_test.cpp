@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/case_name.h"
+#include "common/worked_example.h"
+
 #include <cmath>
 #include <initializer_list>
 #include <ostream>
@@ -19,15 +22,24 @@ using velmorad::calc::EntryTexts;
 using velmorad::calc::EstimateCrosstalk;
 using velmorad::calc::EstimateOutcome;
 using velmorad::calc::MissingData;
+using velmorad::testing::PrintTo;
 
 // Entry texts by field number; fields not named stay empty.
-EntryTexts Entries(std::initializer_list<std::pair<int, const char*>> fields) {
+template <typename Fields>
+EntryTexts EntriesOf(const Fields& fields) {
     EntryTexts texts;
     for (const auto& [field, text] : fields) {
         texts.at(static_cast<std::size_t>(field - 1)) = text;
     }
     return texts;
 }
+
+EntryTexts Entries(std::initializer_list<std::pair<int, const char*>> fields) {
+    return EntriesOf(fields);
+}
+
+// The worked example's entries, terminated.
+const EntryTexts kExample = EntriesOf(velmorad::testing::kExampleEntries);
 
 std::string ConfigurationName(Configuration configuration) {
     switch (configuration) {
@@ -61,18 +73,12 @@ struct WorkedCase {
     const char* decibelText;
 };
 
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const WorkedCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 const WorkedCase kWorkedCases[] = {
     {"MicrostripEqualSpacing", Configuration::Microstrip,
      Entries({{1, "10"}, {5, "1"}, {6, "6"}, {7, "4"}, {8, "10"}}), false, 0.5, 1, 1, ".5",
      "-6.02"},
-    {"MicrostripTerminated", Configuration::Microstrip,
-     Entries({{1, "8"}, {5, "2"}, {6, "2"}, {7, "4.5"}, {8, "12"}, {9, "10"}, {10, "5"}}), true,
-     0.3076923, 0.2840074, 0.075, ".00655", "-43.67"},
+    {"MicrostripTerminated", Configuration::Microstrip, kExample, true, 0.3076923, 0.2840074, 0.075,
+     velmorad::testing::kExampleCoefficient, velmorad::testing::kExampleDecibels},
     {"MicrostripPartialDelay", Configuration::Microstrip,
      Entries({{1, "5"}, {5, "1"}, {6, "3"}, {7, "4.5"}, {8, "10"}}), false, 0.2, 0.8520221, 1,
      ".1704", "-15.37"},
@@ -149,7 +155,7 @@ TEST_P(WorkedResultTest, GivesCoefficientAndDecibels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WorkedResultTest, ::testing::ValuesIn(kWorkedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         velmorad::testing::kCaseName);
 
 // ---------------------------------------------------------------------------
 // Which fields each configuration tests, and which it ignores.
@@ -162,10 +168,7 @@ struct ConfigurationFields {
 };
 
 const ConfigurationFields kConfigurations[] = {
-    {Configuration::Microstrip,
-     Entries({{1, "8"}, {5, "2"}, {6, "2"}, {7, "4.5"}, {8, "12"}, {9, "10"}, {10, "5"}}),
-     {1, 5, 6, 7, 8, 9, 10},
-     {2, 3, 4}},
+    {Configuration::Microstrip, kExample, {1, 5, 6, 7, 8, 9, 10}, {2, 3, 4}},
     {Configuration::EmbeddedMicrostrip,
      Entries({{1, "5"}, {2, "10"}, {5, "2"}, {6, "2"}, {7, "4.5"}, {8, "8"}, {9, "10"}, {10, "5"}}),
      {1, 2, 5, 6, 7, 8, 9, 10},
@@ -277,10 +280,6 @@ struct RangeCase {
     bool terminated;
 };
 
-void PrintTo(const RangeCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 const RangeCase kOutOfRangeCases[] = {
     // (D / H)² overflows.
     {"SeparationOverflows", Configuration::Microstrip,
@@ -314,26 +313,38 @@ TEST_P(OutOfRangeTest, CountsAsMissingData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, OutOfRangeTest, ::testing::ValuesIn(kOutOfRangeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         velmorad::testing::kCaseName);
 
 // ---------------------------------------------------------------------------
 
-TEST(EmbeddedMicrostrip, ExchangingHeightsKeepsResult) {
-    const EntryTexts entries =
-        Entries({{1, "5"}, {2, "10"}, {5, "2"}, {6, "2"}, {7, "4.5"}, {8, "8"}});
-    const EntryTexts exchanged =
-        Entries({{1, "10"}, {2, "5"}, {5, "2"}, {6, "2"}, {7, "4.5"}, {8, "8"}});
-    EXPECT_EQ(EstimateCrosstalk(Configuration::EmbeddedMicrostrip, entries, false),
-              EstimateCrosstalk(Configuration::EmbeddedMicrostrip, exchanged, false));
+// Two sets of entries that must give the same result.
+struct EquivalentCase {
+    const char* name;
+    Configuration configuration;
+    EntryTexts entries;
+    EntryTexts equivalent;
+};
+
+const EquivalentCase kEquivalentCases[] = {
+    {"EmbeddedExchangingHeights", Configuration::EmbeddedMicrostrip,
+     Entries({{1, "5"}, {2, "10"}, {5, "2"}, {6, "2"}, {7, "4.5"}, {8, "8"}}),
+     Entries({{1, "10"}, {2, "5"}, {5, "2"}, {6, "2"}, {7, "4.5"}, {8, "8"}})},
+    // Once the two-way delay reaches the rise time, length and rise time no longer matter.
+    {"MicrostripSaturatedDelayIgnoresLengthAndRiseTime", Configuration::Microstrip,
+     Entries({{1, "10"}, {5, "1"}, {6, "6"}, {7, "4"}, {8, "10"}}),
+     Entries({{1, "10"}, {5, "0.1"}, {6, "60"}, {7, "4"}, {8, "10"}})},
+};
+
+class EquivalentEntriesTest : public ::testing::TestWithParam<EquivalentCase> {};
+
+TEST_P(EquivalentEntriesTest, GiveTheSameResult) {
+    const EquivalentCase& c = GetParam();
+    EXPECT_EQ(EstimateCrosstalk(c.configuration, c.entries, false),
+              EstimateCrosstalk(c.configuration, c.equivalent, false));
 }
 
-// Once the two-way delay reaches the rise time, length and rise time no longer matter.
-TEST(Microstrip, SaturatedDelayIgnoresLengthAndRiseTime) {
-    const EntryTexts entries = Entries({{1, "10"}, {5, "1"}, {6, "6"}, {7, "4"}, {8, "10"}});
-    const EntryTexts longer = Entries({{1, "10"}, {5, "0.1"}, {6, "60"}, {7, "4"}, {8, "10"}});
-    EXPECT_EQ(EstimateCrosstalk(Configuration::Microstrip, entries, false),
-              EstimateCrosstalk(Configuration::Microstrip, longer, false));
-}
+INSTANTIATE_TEST_SUITE_P(Pairs, EquivalentEntriesTest, ::testing::ValuesIn(kEquivalentCases),
+                         velmorad::testing::kCaseName);
 
 TEST(EstimateCrosstalk, RejectsUnknownConfiguration) {
     EXPECT_THROW(EstimateCrosstalk(static_cast<Configuration>(4), EntryTexts{}, false),

@@ -8,11 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "common/case_name.h"
+
 namespace {
 
 using velmorad::calc::FormatByMask;
 using velmorad::calc::kCoefficientMask;
 using velmorad::calc::kDecibelMask;
+using velmorad::testing::PrintTo;
 
 struct FormatCase {
     const char* name;
@@ -20,11 +23,6 @@ struct FormatCase {
     std::string_view mask;
     const char* expected;
 };
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const FormatCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 // The exact value of the double nearest 1e306.
 constexpr const char* kExact1e306 =
@@ -88,6 +86,6 @@ TEST_P(FormatByMaskTest, ShowsRoundedDigits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, FormatByMaskTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         velmorad::testing::kCaseName);
 
 }  // namespace

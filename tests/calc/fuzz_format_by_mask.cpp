@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/bits.h"
 #include "velmorad/calc/format_by_mask.h"
 #include "velmorad/calc/read_number.h"
 
@@ -17,16 +18,8 @@ namespace {
 
 using velmorad::calc::FormatByMask;
 using velmorad::calc::ReadNumber;
-
-void Require(bool property) {
-    if (!property) {
-        std::abort();
-    }
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+using velmorad::testing::IsDigit;
+using velmorad::testing::Require;
 
 // Optional '-', integer digits without a leading zero, '.', at most `places`
 // fraction digits without a trailing zero, and some digit after a '-'.

@@ -1,6 +1,5 @@
 // Properties of ReadNumber on arbitrary texts, and an exact comparison with
 // the C library's strtod on texts made only of number characters and blanks.
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -8,21 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "common/bits.h"
 #include "velmorad/calc/read_number.h"
 
 namespace {
 
 using velmorad::calc::ReadNumber;
-
-void Require(bool property) {
-    if (!property) {
-        std::abort();
-    }
-}
-
-bool SameDouble(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
+using velmorad::testing::Require;
+using velmorad::testing::SameBits;
 
 // strtod reads the same grammar once no letter but E can occur and the
 // ignored characters are gone (it would also take hexadecimal, "inf" and
@@ -38,7 +30,7 @@ void CompareWithStrtod(std::string_view bytes) {
             kept.push_back(c);
         }
     }
-    Require(SameDouble(std::strtod(kept.c_str(), nullptr), ReadNumber(text)));
+    Require(SameBits(std::strtod(kept.c_str(), nullptr), ReadNumber(text)));
 }
 
 }  // namespace
@@ -49,13 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(!std::isnan(value));
 
     // 'x' can never continue a number, so appending it changes nothing.
-    Require(SameDouble(value, ReadNumber(std::string(text) + "x")));
+    Require(SameBits(value, ReadNumber(std::string(text) + "x")));
 
     // A blank anywhere is ignored.
     if (size > 0) {
         std::string spaced(text);
         spaced.insert(data[0] % (size + 1), 1, ' ');
-        Require(SameDouble(value, ReadNumber(spaced)));
+        Require(SameBits(value, ReadNumber(spaced)));
     }
 
     CompareWithStrtod(text);

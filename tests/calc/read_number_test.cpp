@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/bits.h"
+#include "common/case_name.h"
+
 namespace {
 
 using velmorad::calc::ReadNumber;
+using velmorad::testing::PrintTo;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -22,14 +24,9 @@ struct ReadCase {
     double expected;
 };
 
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const ReadCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 // Exact comparison: the same double, down to the sign of zero.
 ::testing::AssertionResult SameDouble(double expected, double actual) {
-    if (std::bit_cast<std::uint64_t>(expected) == std::bit_cast<std::uint64_t>(actual)) {
+    if (velmorad::testing::SameBits(expected, actual)) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure()
@@ -118,6 +115,6 @@ TEST_P(ReadNumberTest, ReadsLeadingNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ReadNumberTest, ::testing::ValuesIn(ReadCases()),
-                         [](const auto& info) { return info.param.name; });
+                         velmorad::testing::kCaseName);
 
 }  // namespace

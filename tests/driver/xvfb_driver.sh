@@ -11,7 +11,7 @@
 #   $work      a fresh directory, removed at exit (VELMORAD_KEEP_TEST_DIR=1 keeps it)
 #   $run_dir   the program's working directory (its value file lands here)
 # and these, each described where it is defined:
-#   start_program BINARY, expect_exit STATUS, hide_from_program DIR...
+#   program_argument PATH, start_program BINARY, expect_exit STATUS, hide_from_program DIR...
 #   wait_for_screen NAME, gone ID, click CONTROL, enter CONTROL TEXT,
 #   expect_field CONTROL TEXT, open_chooser, open_microstrip, enter_example
 #   record_help_viewer, click_help, expect_help_launches N DOCUMENT, check_help BINARY DOCUMENT
@@ -21,7 +21,6 @@
 # lpstat's answers and the program's messages are matched; keep them in English.
 export LC_ALL=C
 
-readonly twips_per_pixel=15
 readonly x_timeout=10      # seconds for the X server to give its display number
 readonly window_timeout=10 # seconds for a screen to appear or a window to go
 readonly read_timeout=5    # seconds for a field's text to reach the clipboard
@@ -29,44 +28,22 @@ readonly exit_timeout=10   # seconds for the program to end after its last click
 readonly viewer_timeout=5  # seconds for the help viewer to be started
 readonly nothing_copied='(nothing copied)'
 
-# The box of each control the scripts use: left, top, width, height in twips
-# from the top-left corner of the screen's client area. The three calculator
-# screens share one layout.
-declare -rA control_boxes=(
-    [c_open.Command1]="1680 5040 1695 495" # Agree
-    [c_open.Command2]="5160 5040 1815 495" # Disagree
-    [config.Command1]="3720 2280 735 495"  # microstrip
-    [config.Command2]="3720 3840 735 495"  # embedded microstrip
-    [config.Command3]="3720 5160 735 495"  # stripline
-    [config.Command4]="360 6000 1215 495"  # Quit
-    [calculator.Text1]="1680 1800 855 285"
-    [calculator.Text2]="1680 2160 855 285"
-    [calculator.Text3]="1680 2520 855 285"
-    [calculator.Text4]="1680 2880 855 285"
-    [calculator.Text5]="1680 3240 855 285"
-    [calculator.Text6]="1680 3600 855 285"
-    [calculator.Text7]="1680 3960 855 285"
-    [calculator.Text8]="1680 4320 855 285"
-    [calculator.Text9]="2760 5760 855 285"
-    [calculator.Text10]="2760 6120 855 285"
-    [calculator.Text11]="7080 3810 855 285"
-    [calculator.Text12]="7080 4200 855 285"
-    [calculator.Option1]="960 5400 855 255"    # Yes, inside its frame at 840, 5280
-    [calculator.Option2]="2280 5400 855 255"   # No
-    [calculator.Command1]="5280 5880 1695 495" # New Configuration
-    [calculator.Command2]="7200 5880 1695 495" # Quit
-    [calculator.Command3]="7200 5280 1695 495" # Print Form
-    [calculator.Command4]="5280 5280 1695 495" # Calculate
-    [e1.Command1]="3000 2280 975 735"          # OK
-)
+# The screens' geometry as the program builds it, in pixels:
+# geometry[SCREEN] is the client area on the display, geometry[SCREEN.CONTROL]
+# a control's box in that area, each "left top width height". Filled by
+# session_begin from velmorad_screen_geometry, which the tests build and
+# VELMORAD_SCREEN_GEOMETRY names.
+declare -A geometry=()
 
 # The worked example as typed on the microstrip screen, in order: FIELD=TEXT
 # enters TEXT into FIELD, a bare name is clicked. H 8, tr 2, L 2, Er 4.5,
 # D 12, then "Yes" (Option1), which shows the tolerance fields: Zo 10 %, R 5 %.
 readonly -a example=(Text1=8 Text5=2 Text6=2 Text7=4.5 Text8=12 Option1 Text9=10 Text10=5)
 
+# This file's folder, which holds the print server's script too.
+driver_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+readonly driver_dir
 session_name=
-driver_root=
 work=
 xvfb_pid=
 program_pid=
@@ -109,12 +86,21 @@ wait_until() {
 # Every X client call is bounded: a server that stops answering fails the run.
 xdo() { timeout 5 xdotool "$@"; }
 
+# program_argument PATH: the script's program, as an absolute path; without
+# one the script ends with a usage error.
+program_argument() {
+    if [ ! -x "$1" ]; then
+        echo "usage: $(basename "$0") BINARY (\"$1\" is not a program)" >&2
+        exit 2
+    fi
+    realpath "$1"
+}
+
 # session_begin NAME: the work directory, a home of its own (so that no
 # user's settings, print options or desktop files take part), the cleanup at
 # exit and the X server.
 session_begin() {
     session_name=$1
-    driver_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
     # /tmp, not TMPDIR: the print server's socket path must stay short, and
     # cupsd's user must be able to reach it.
     work=$(mktemp -d "/tmp/velmorad-$1.XXXXXX")
@@ -128,7 +114,21 @@ session_begin() {
     unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI QT_STYLE_OVERRIDE
     # The real window system, whatever platform the caller's environment names.
     export QT_QPA_PLATFORM=xcb
+    load_geometry
     start_x
+}
+
+# Reads the geometry on Qt's offscreen platform, at the 96 dpi the private X
+# server gives the program too.
+load_geometry() {
+    local tool=${VELMORAD_SCREEN_GEOMETRY:-} name box
+    [ -x "$tool" ] ||
+        fail "VELMORAD_SCREEN_GEOMETRY (\"$tool\") is not velmorad_screen_geometry, which the tests build"
+    QT_QPA_PLATFORM=offscreen timeout 10 "$tool" >"$work/geometry" 2>"$work/geometry.err" ||
+        fail "$tool failed: $(tail -n 3 "$work/geometry.err")"
+    while read -r name box; do
+        geometry[$name]=$box
+    done <"$work/geometry"
 }
 
 session_end() {
@@ -141,7 +141,7 @@ session_end() {
         wait "$xvfb_pid" 2>/dev/null || true
     fi
     if [ -n "$cups_dir" ]; then
-        "$driver_root/scripts/private-cups.sh" stop "$cups_dir" || true
+        "$driver_dir/private-cups.sh" stop "$cups_dir" || true
     fi
     if [ "${VELMORAD_KEEP_TEST_DIR:-0}" = 1 ]; then
         note "kept $work"
@@ -150,19 +150,35 @@ session_end() {
     fi
 }
 
-# A private X server on a display number it picks itself: Xvfb writes that
-# number to the descriptor it is given.
+# A private X server. Its display number is drawn from a large range rather
+# than left to Xvfb, which takes the lowest free one: a server that is just
+# ending removes its socket's name after it has freed its number, so a new
+# server given that number at that moment loses its socket. Xvfb writes the
+# number to the descriptor once it listens, and ends at once when the number
+# is taken, so another is drawn.
 start_x() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    wait_until "$x_timeout" display_given || fail "Xvfb gave no display within ${x_timeout}s"
-    DISPLAY=:$(head -n1 "$work/display")
-    export DISPLAY
+    local attempt
+    for attempt in 1 2 3 4 5; do
+        local number=$((1000 + RANDOM % 30000))
+        Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+            3>"$work/display" >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        wait_until "$x_timeout" x_settled || true
+        if [ -n "$(head -n1 "$work/display")" ]; then
+            DISPLAY=:$number
+            export DISPLAY
+            return 0
+        fi
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        note "Xvfb did not start on :$number (attempt $attempt): $(tail -n 1 "$work/xvfb.log")"
+    done
+    fail "Xvfb gave no display"
 }
 
-display_given() {
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
-    [ -n "$(head -n1 "$work/display")" ]
+# The server listens, or has given up on its number.
+x_settled() {
+    [ -n "$(head -n1 "$work/display")" ] || ! kill -0 "$xvfb_pid" 2>/dev/null
 }
 
 # Tests that start a print server need root: exit with CTest's skip code.
@@ -178,9 +194,9 @@ require_root() {
 # printer either.
 start_print_server() {
     cups_dir=$work/cups
-    eval "$("$driver_root/scripts/private-cups.sh" start "$cups_dir")"
+    eval "$("$driver_dir/private-cups.sh" start "$cups_dir")"
     if [ "$1" = nodefault ]; then
-        "$driver_root/scripts/private-cups.sh" nodefault "$cups_dir"
+        "$driver_dir/private-cups.sh" nodefault "$cups_dir"
     fi
 }
 
@@ -231,7 +247,7 @@ expect_exit() {
     [ "$status" -eq "$1" ] || fail "the program (pid $pid) ended with status $status, expected $1"
 }
 
-# Title (a pattern), and client area (left top width height in twips) of
+# Title (a pattern), and client area (left top width height in pixels) of
 # each screen. The notice's title is empty, which window systems may show in
 # their own ways; its place tells it apart.
 screen_title() {
@@ -243,17 +259,9 @@ screen_title() {
     esac
 }
 screen_client() {
-    case $1 in
-        c_open) echo 105 390 9075 5625 ;;
-        config) echo 60 660 9045 6630 ;;
-        micro) echo 30 720 9000 6570 ;;
-        embed) echo -30 705 9000 6570 ;;
-        strip) echo -15 705 9000 6570 ;;
-        e1) echo 1020 1425 7305 3270 ;;
-    esac
+    [ -n "${geometry[$1]:-}" ] || fail "no client area of $1 in the geometry"
+    echo "${geometry[$1]}"
 }
-
-pixels() { echo $(($1 / twips_per_pixel)); }
 
 # window_geometry ID: the window's left, top, width and height in pixels.
 window_geometry() {
@@ -271,14 +279,13 @@ find_screen() {
     read -r left top width height < <(screen_client "$name")
     for id in $(xdo search --onlyvisible --name "$title" 2>/dev/null); do
         read -r wx wy wwidth wheight < <(window_geometry "$id")
-        if [ "$wx" = "$(pixels "$left")" ] && [ "$wwidth" = "$(pixels "$width")" ] &&
-            [ "$((wy + wheight))" = "$(($(pixels "$top") + $(pixels "$height")))" ]; then
+        if [ "$wx" = "$left" ] && [ "$wwidth" = "$width" ] && [ "$((wy + wheight))" = "$((top + height))" ]; then
             current_screen=$name
             window=$id
-            window_menu=$((wheight - $(pixels "$height")))
-            client_width=$(pixels "$width")
+            window_menu=$((wheight - height))
+            client_width=$width
             # shellcheck disable=SC2034 # for the scripts, which crop screenshots to it
-            client_height=$(pixels "$height")
+            client_height=$height
             return 0
         fi
     done
@@ -309,12 +316,10 @@ gone() {
     wait_until "$window_timeout" window_hidden "$1" || fail "window $1 still shown after ${window_timeout}s"
 }
 
-# box CONTROL: the control's box on the current screen, in twips.
+# box CONTROL: the control's box on the current screen, in pixels.
 box() {
-    local layout=$current_screen
-    case $layout in micro | embed | strip) layout=calculator ;; esac
-    [ -n "${control_boxes[$layout.$1]:-}" ] || fail "no control $1 on $current_screen"
-    echo "${control_boxes[$layout.$1]}"
+    [ -n "${geometry[$current_screen.$1]:-}" ] || fail "no control $1 on $current_screen"
+    echo "${geometry[$current_screen.$1]}"
 }
 
 # click CONTROL: a click at the middle of the control.
@@ -322,8 +327,8 @@ click() {
     local where left top width height
     where=$(box "$1")
     read -r left top width height <<<"$where"
-    local cx=$(((2 * left + width) / (2 * twips_per_pixel)))
-    local cy=$(((2 * top + height) / (2 * twips_per_pixel) + window_menu))
+    local cx=$((left + width / 2))
+    local cy=$((top + height / 2 + window_menu))
     xdo mousemove --window "$window" "$cx" "$cy" click 1
 }
 
@@ -341,16 +346,21 @@ clipboard_holds() { [ "$(clipboard)" = "$1" ]; }
 # expect_field FIELD TEXT: the field's whole text, copied to the clipboard and
 # read back from it. The clipboard first gets a text of its own, so that what
 # an earlier field left there cannot pass; the copy arrives a moment after the
-# keys, so the reading is repeated until it shows the text or the time is up.
-# (A hidden field takes no click: the copy is then of the field focused
-# before.) xclip serves its text until the program takes the clipboard over.
+# keys, so the reading is repeated until it shows the text or the time is up;
+# on a loaded machine a copy is now and then lost, so it is asked for again
+# (copying changes nothing). (A hidden field takes no click: the copy is then
+# of the field focused before.) xclip serves its text until the program takes
+# the clipboard over.
 expect_field() {
-    local field=$1 expected=$2
+    local field=$1 expected=$2 attempt
     printf '%s' "$nothing_copied" | timeout 5 xclip -selection clipboard -i >/dev/null 2>&1
-    click "$field"
-    xdo key --clearmodifiers ctrl+a ctrl+c
-    wait_until "$read_timeout" clipboard_holds "$expected" ||
-        fail "$field on $current_screen reads \"$(clipboard)\", expected \"$expected\""
+    for attempt in 1 2 3; do
+        click "$field"
+        xdo key --clearmodifiers ctrl+a ctrl+c
+        wait_until "$read_timeout" clipboard_holds "$expected" && return 0
+        note "copy $attempt of $field on $current_screen read \"$(clipboard)\""
+    done
+    fail "$field on $current_screen reads \"$(clipboard)\", expected \"$expected\""
 }
 
 # open_chooser: "Agree" on the opening screen of the started program.

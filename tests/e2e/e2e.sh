@@ -9,14 +9,9 @@
 #   tests/e2e/e2e.sh BINARY
 set -euo pipefail
 
-binary=${1:?usage: e2e.sh BINARY}
-[ -x "$binary" ] || {
-    echo "e2e: $binary is not a program" >&2
-    exit 2
-}
-binary=$(realpath "$binary")
 # shellcheck source=tests/driver/xvfb_driver.sh
 source "$(dirname "$0")/../driver/xvfb_driver.sh"
+binary=$(program_argument "${1:-}")
 
 session_begin e2e
 started=$(date +%s%N)

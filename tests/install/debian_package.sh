@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The Debian package built by CPack from the build tree: it declares a
+# The Debian package built by CPack from the build tree: lintian finds no
+# error and no warning in it, its changelog, AppStream entry and manual page
+# carry the package's version and one release date, it declares a
 # dependency on the package of every library the program links and of every
 # Qt plugin it loads, it holds the installed tree, and unpacked into a
 # private root the program, with the build and source trees hidden from it,
@@ -17,6 +19,12 @@ if [ ${#debs[@]} != 1 ] || [ ! -f "${debs[0]}" ]; then
     fail "cpack made no single package: ${debs[*]}"
 fi
 deb=${debs[0]}
+# Debian's own checks; an override, where one is ever needed, says why.
+# Its remark on running as root is no finding about the package.
+lintian_output=$(lintian --fail-on error,warning "$deb" 2>&1) ||
+    fail "lintian finds errors or warnings in $(basename "$deb"):"$'\n'"$lintian_output"
+lintian_output=$(grep -v '^running with root privileges' <<<"$lintian_output" || true)
+echo "lintian: ${lintian_output:-nothing to report}" >&2
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends" >&2
 # The package names alone, without versions and alternatives' bars.
@@ -43,6 +51,19 @@ needs_depends() {
 root=$work/root
 dpkg -x "$deb" "$root"
 check_installed_files "$root/usr" "$build" "$source_dir"
+
+# "VERSION DATE" of the newest release as each document states it.
+zcat "$root/usr/share/doc/velmorad/changelog.gz" >"$work/changelog"
+version=$(dpkg-deb -f "$deb" Version)
+release="$(dpkg-parsechangelog -l "$work/changelog" -S Version)"
+release+=" $(date --utc --date "$(dpkg-parsechangelog -l "$work/changelog" -S Date)" +%F)"
+[ "${release% *}" = "$version" ] || fail "the changelog's newest release is ${release% *}, not $version"
+metainfo=$(sed -n 's/.*<release version="\([^"]*\)" date="\([^"]*\)".*/\1 \2/p' \
+    "$root/usr/share/metainfo/$app_id.metainfo.xml" | head -n1)
+[ "$metainfo" = "$release" ] || fail "the AppStream entry's newest release is \"$metainfo\", not $release"
+manual=$(zcat "$root/usr/share/man/man1/velmorad.1.gz" |
+    sed -n 's/^\.TH VELMORAD 1 "\([^"]*\)" "velmorad \([^"]*\)".*/\2 \1/p')
+[ "$manual" = "$release" ] || fail "the manual page is of \"$manual\", not $release"
 program=$root/usr/bin/velmorad
 
 # Every library the program names itself (those libraries bring their own

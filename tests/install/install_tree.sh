@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # cmake --install into a fresh prefix: the program, its help document, the
-# desktop entry and the icon land in their freedesktop places, the entry
-# names what was installed, and the installed program, with the build and
-# source trees hidden from it, hands the viewer its own copy of the help.
+# desktop entry, the icon, the AppStream entry, the manual page, the
+# copyright and the changelog land in their freedesktop and Debian places,
+# the entries name what was installed, and the installed program, with the
+# build and source trees hidden from it, hands the viewer its own copy of
+# the help.
 #   install_tree.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 # shellcheck source=tests/install/installed.sh

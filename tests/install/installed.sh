@@ -22,16 +22,21 @@ desktop_key() {
         main && $1 == key { sub(/^[^=]*=/, ""); print; exit }' "$1"
 }
 
+# The id that names both the desktop entry and the AppStream entry.
+readonly app_id=io.github.velmorad.Velmorad
+
 # check_installed_files PREFIX BUILD_DIR SOURCE_DIR
 check_installed_files() {
     local prefix=$1 build=$2 source_dir=$3 file
-    for file in bin/velmorad share/velmorad/help/velmorad.html share/applications/velmorad.desktop; do
+    for file in bin/velmorad share/velmorad/help/velmorad.html \
+        "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
+        share/man/man1/velmorad.1.gz share/doc/velmorad/copyright share/doc/velmorad/changelog.gz; do
         [ -f "$prefix/$file" ] || fail "$file is not installed below $prefix"
     done
     [ -x "$prefix/bin/velmorad" ] || fail "the installed program is not executable"
 
     # The entry starts the installed program and shows the installed icon.
-    local entry=$prefix/share/applications/velmorad.desktop exec icon
+    local entry=$prefix/share/applications/$app_id.desktop exec icon
     exec=$(desktop_key "$entry" Exec)
     exec=${exec%% *}
     [ "$exec" = velmorad ] || [ "$exec" -ef "$prefix/bin/velmorad" ] ||
@@ -48,4 +53,13 @@ check_installed_files() {
     case ":$paths:" in
         *"$build"* | *"$source_dir"*) fail "the installed program searches $paths for libraries" ;;
     esac
+
+    # Software centres pair the AppStream entry with the desktop entry in
+    # the same tree; the manual page renders without a warning.
+    local output
+    output=$(appstreamcli validate-tree --no-net "$(dirname "$prefix")" 2>&1) ||
+        fail "the AppStream entry does not validate in its tree: $output"
+    local page=$prefix/share/man/man1/velmorad.1.gz
+    output=$({ man --warnings -l "$page" >/dev/null; zcat "$page" | groff -man -ww -z; } 2>&1)
+    [ -z "$output" ] || fail "the manual page renders with warnings: $output"
 }

@@ -8,7 +8,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDir>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -16,12 +15,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWindow>
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <deque>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -32,6 +28,10 @@
 
 #include "appearance.h"
 #include "calculator_screen.h"
+#include "common/files.h"
+#include "common/offscreen_notes.h"
+#include "common/value_file_shape.h"
+#include "flow_harness.h"
 #include "screen_flow.h"
 #include "screen_window.h"
 #include "velmorad/values/rows.h"
@@ -41,20 +41,24 @@ namespace {
 
 using velmorad::screens::CalculatorScreen;
 using velmorad::screens::FlowPlatform;
+using velmorad::screens::kAllScreens;
+using velmorad::screens::kMainScreens;
 using velmorad::screens::ScreenFlow;
 using velmorad::screens::ScreenId;
 using velmorad::screens::ScreenWindow;
+using velmorad::testing::ReadBytes;
+using velmorad::testing::WriteBytes;
 using velmorad::values::ValueTable;
 
 constexpr std::mt19937::result_type kSeed = 0x5EED2024;
 constexpr int kActions = 5000;
 constexpr std::size_t kHistoryLength = 30;
 
-constexpr std::array kMainScreens = {ScreenId::COpen, ScreenId::Config, ScreenId::Micro,
-                                     ScreenId::Embed, ScreenId::Strip};
-constexpr std::array kAllScreens = {ScreenId::COpen, ScreenId::Config, ScreenId::Micro,
-                                    ScreenId::Embed, ScreenId::Strip,  ScreenId::E1,
-                                    ScreenId::CEnd};
+// Every this many runs, one starts from a file the reader refuses, so that the
+// closing step meets e2.
+constexpr int kUnreadableEvery = 4;
+// A NUL byte first makes the file unreadable; dropped again, it is the file.
+constexpr char kUnreadableMark = '\0';
 
 // A hand-edited file: blanks around numbers, an exponent, a value in the
 // hidden third microstrip field, "Yes" on microstrip, and a short last row.
@@ -64,15 +68,6 @@ constexpr std::string_view kFirstFile =
     "5\r\n5\r\n5\r\n5\r\n";
 
 constexpr std::string_view kLineEnd = "\r\n";
-
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
 
 // The same cells with a blank on either side of every number, which the
 // writer never writes: an end that should leave the file alone but rewrites
@@ -97,26 +92,8 @@ std::optional<std::string> ValueFileProblem(const std::filesystem::path& directo
                                             const std::filesystem::path& scratch,
                                             const ValueTable& expected) {
     const std::string bytes = ReadBytes(directory / velmorad::values::kValueFileName);
-    std::string_view rest = bytes;
-    for (int line = 1; line <= 36; ++line) {
-        const std::size_t end = rest.find(kLineEnd);
-        if (end == std::string_view::npos) {
-            return "line " + std::to_string(line) + " is missing or lacks its CR LF";
-        }
-        const std::string_view cell = rest.substr(0, end);
-        if (cell.find_first_of("\r\n") != std::string_view::npos) {
-            return "line " + std::to_string(line) + " holds a stray CR or LF";
-        }
-        double number = 0;
-        const auto [stop, error] = std::from_chars(cell.data(), cell.data() + cell.size(), number);
-        if (!cell.empty() && (error != std::errc() || stop != cell.data() + cell.size())) {
-            return "line " + std::to_string(line) + " is not a number: \"" + std::string(cell) +
-                   "\"";
-        }
-        rest.remove_prefix(end + kLineEnd.size());
-    }
-    if (!rest.empty()) {
-        return "the file goes on after 36 lines";
+    if (std::optional<std::string> problem = velmorad::testing::ValueFileShapeProblem(bytes)) {
+        return problem;
     }
     ValueTable reread;
     velmorad::values::ReadValueFile(reread, directory);
@@ -143,6 +120,8 @@ private:
         std::array<int, std::size(kAllScreens)> shown{};
         int endsByQuit = 0;
         int endsWithoutSaving = 0;
+        int replaced = 0;  // of unreadable files, after e2
+        int kept = 0;
         int frameCloses = 0;
         int prints = 0;
         int helps = 0;
@@ -174,25 +153,18 @@ private:
     std::unique_ptr<ScreenFlow> flow_;
     std::string fileAtStart_;
     ValueTable tableAtStart_;
+    int runs_ = 0;
+    bool unreadable_ = false;  // this run started from a file the reader refuses
     int endsThisRun_ = 0;
-    ScreenWindow* lastScreen_ = nullptr;  // the screen of the last action
+    int statusThisRun_ = -1;
+    ScreenWindow* lastScreen_ = nullptr;  // the main screen of the last action
     std::string platformProblem_;         // what a recorder saw go wrong
     std::deque<QString> history_;
     Tally tally_;
 };
 
-QtMessageHandler gTestLogHandler = nullptr;
-
-// The offscreen platform says so on every raise(); thousands of these lines
-// would bury the message of a failure.
-void DropRaiseWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text != QLatin1String("This plugin does not support raise()")) {
-        gTestLogHandler(type, context, text);
-    }
-}
-
 void Monkey::initTestCase() {
-    gTestLogHandler = qInstallMessageHandler(DropRaiseWarnings);
+    velmorad::testing::QuietenOffscreenNotes();
     QVERIFY(directory_.isValid() && scratch_.isValid());
     folder_ = QDir(directory_.path()).filesystemPath();
     velmorad::screens::ApplyAppearance(*qApp);
@@ -200,7 +172,13 @@ void Monkey::initTestCase() {
 }
 
 void Monkey::startRun() {
-    WriteBytes(valueFile(), WithBlanks(ReadBytes(valueFile())));
+    std::string bytes = ReadBytes(valueFile());
+    if (!bytes.empty() && bytes.front() == kUnreadableMark) {
+        bytes.erase(0, 1);
+    }
+    unreadable_ = ++runs_ % kUnreadableEvery == 0;
+    WriteBytes(valueFile(),
+               (unreadable_ ? std::string(1, kUnreadableMark) : std::string()) + WithBlanks(bytes));
     fileAtStart_ = ReadBytes(valueFile());
     tableAtStart_ = {};
     velmorad::values::ReadValueFile(tableAtStart_, folder_);
@@ -215,7 +193,10 @@ void Monkey::startRun() {
         }
     };
     platform.startHelpViewer = [this] { ++tally_.helps; };
-    platform.endProgram = [this] { ++endsThisRun_; };
+    platform.endProgram = [this](int status) {
+        ++endsThisRun_;
+        statusThisRun_ = status;
+    };
     platform.valueDirectory = folder_;
     flow_ = std::make_unique<ScreenFlow>(std::move(platform));
     flow_->start();
@@ -336,13 +317,10 @@ void Monkey::type(ScreenWindow& screen) {
          QStringLiteral(" \"") + keys + QStringLiteral("\""));
 }
 
-// A close from the window frame arrives at the native window as a close
-// event; QWindow::close() would instead send the screen a programmatic one.
 void Monkey::closeFrame(ScreenWindow& screen) {
     note(screen.objectName() + QStringLiteral(": frame close"));
     ++tally_.frameCloses;
-    QCloseEvent close;
-    QCoreApplication::sendEvent(screen.windowHandle(), &close);
+    velmorad::screens::testing::CloseThroughFrame(screen);
 }
 
 void Monkey::act() {
@@ -351,7 +329,11 @@ void Monkey::act() {
         return;
     }
     ScreenWindow& screen = *screens[pick(static_cast<int>(screens.size()))];
-    lastScreen_ = &screen;
+    // The notices' actions (e2's come after the quit) leave the one that counts.
+    if (std::any_of(kMainScreens.begin(), kMainScreens.end(),
+                    [&](ScreenId id) { return flow_->screen(id) == &screen; })) {
+        lastScreen_ = &screen;
+    }
     const int move = pick(100);
     if (move < 40) {
         click(screen);
@@ -365,14 +347,20 @@ void Monkey::act() {
 }
 
 // While a run lasts: one main screen, perhaps the notice, no closing screen,
-// no other window, and the value table as it was read.
+// no other window, and the value table as it was read; or, once the closing
+// step has met a file it may not replace, e2 instead of a main screen.
 std::optional<std::string> Monkey::runProblem() const {
     int mainScreens = 0;
     for (const ScreenId id : kMainScreens) {
         const ScreenWindow* screen = flow_->screen(id);
         mainScreens += screen && screen->isVisible() ? 1 : 0;
     }
-    if (mainScreens != 1) {
+    const ScreenWindow* notSaved = flow_->screen(ScreenId::E2);
+    const bool telling = notSaved && notSaved->isVisible();
+    if (telling && !unreadable_) {
+        return "e2 is up, though every save here succeeds";
+    }
+    if (mainScreens != (telling ? 0 : 1)) {
         return std::to_string(mainScreens) + " main screens are visible";
     }
     if (const ScreenWindow* end = flow_->screen(ScreenId::CEnd); end && end->isVisible()) {
@@ -388,7 +376,7 @@ std::optional<std::string> Monkey::runProblem() const {
     if (endsThisRun_ != 0) {
         return "the program was ended but the flow goes on";
     }
-    if (!(flow_->valueTable() == tableAtStart_)) {
+    if (!telling && !(flow_->valueTable() == tableAtStart_)) {
         return "the value table changed before the closing step";
     }
     return std::nullopt;
@@ -400,18 +388,32 @@ std::optional<std::string> Monkey::endProblem() {
     if (endsThisRun_ != 1) {
         return "the program was ended " + std::to_string(endsThisRun_) + " times";
     }
+    // Every save here succeeds and the other ends have nothing to save; only
+    // an unreadable file, kept at the user's word, ends with the entries lost.
+    const bool kept = statusThisRun_ == velmorad::screens::kEndedNotSaved;
+    if (statusThisRun_ != velmorad::screens::kEndedSaved && !(kept && unreadable_)) {
+        return "the program ended with status " + std::to_string(statusThisRun_);
+    }
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible()) {
             return "window " + window->objectName().toStdString() + " is visible after the end";
         }
     }
+    if (kept) {
+        ++tally_.kept;
+        if (ReadBytes(valueFile()) != fileAtStart_) {
+            return "the unreadable file changed although the user kept it";
+        }
+        return std::nullopt;
+    }
     if (flow_->screen(ScreenId::CEnd)) {
         ++tally_.endsByQuit;
+        tally_.replaced += unreadable_ ? 1 : 0;
         // Only the screen that quit stores its row, and a quit on the
         // chooser stores nothing.
         ValueTable expected = tableAtStart_;
         if (auto* calculator = qobject_cast<CalculatorScreen*>(lastScreen_)) {
-            velmorad::values::StoreRow(expected, calculator->configurationNumber(), *calculator);
+            velmorad::values::StoreRow(expected, calculator->configuration(), *calculator);
         }
         return ValueFileProblem(folder_, QDir(scratch_.path()).filesystemPath(), expected);
     }
@@ -423,6 +425,8 @@ std::optional<std::string> Monkey::endProblem() {
 }
 
 void Monkey::randomActionsKeepTheFlowInItsStates() {
+    // The closing step's line for each unreadable file would bury a failure.
+    const velmorad::screens::testing::CapturedErrors notSavedLines;
     startRun();
     for (int step = 1; step <= kActions; ++step) {
         act();
@@ -448,10 +452,11 @@ void Monkey::randomActionsKeepTheFlowInItsStates() {
     std::ostringstream summary;
     summary << "screens on display (steps): c_open " << tally_.shown[0] << ", config "
             << tally_.shown[1] << ", micro " << tally_.shown[2] << ", embed " << tally_.shown[3]
-            << ", strip " << tally_.shown[4] << ", e1 " << tally_.shown[5] << "; ends by Quit "
-            << tally_.endsByQuit << ", other ends " << tally_.endsWithoutSaving << "; frame closes "
-            << tally_.frameCloses << ", prints " << tally_.prints << ", help " << tally_.helps
-            << ", results " << tally_.results;
+            << ", strip " << tally_.shown[4] << ", e1 " << tally_.shown[5] << ", e2 "
+            << tally_.shown[6] << "; ends by Quit " << tally_.endsByQuit << " (" << tally_.replaced
+            << " over an unreadable file), unreadable files kept " << tally_.kept << ", other ends "
+            << tally_.endsWithoutSaving << "; frame closes " << tally_.frameCloses << ", prints "
+            << tally_.prints << ", help " << tally_.helps << ", results " << tally_.results;
     qInfo("%s", summary.str().c_str());
 
     // A monkey that never reaches a screen or an end proves nothing about it.
@@ -460,6 +465,8 @@ void Monkey::randomActionsKeepTheFlowInItsStates() {
         QVERIFY2(tally_.shown[i] > 0, "a screen was never on display");
     }
     QVERIFY(tally_.endsByQuit > 0);
+    QVERIFY(tally_.replaced > 0);
+    QVERIFY(tally_.kept > 0);
     QVERIFY(tally_.endsWithoutSaving > 0);
     QVERIFY(tally_.frameCloses > 0);
     QVERIFY(tally_.prints > 0);

@@ -98,6 +98,11 @@ ink() {
     convert "$1" -crop "$2" +repage -threshold 50% -negate -format '%[fx:int(mean*w*h+0.5)]' info:
 }
 
+# The program's own light grey, whatever theme the desktop has.
+brightness=$(convert "$work/paper.png" -colorspace Gray -format '%[fx:mean]' info:)
+echo "mean brightness of the paper: $brightness" >&2
+awk -v b="$brightness" 'BEGIN { exit !(b > 0.75) }' || fail "the printed form is dark (mean $brightness)"
+
 all=$((client_width * client_height))
 whole=$(differing "$work/paper.png" "$work/screen.png")
 [[ $whole =~ ^[0-9]+$ ]] || fail "compare failed: $whole"
@@ -112,7 +117,7 @@ for region in "${regions[@]}"; do
     where=$(box "$control")
     read -r left top width height <<<"$where"
     # Inside the field's frame, which is drawn in a mid grey.
-    g="$((width / twips_per_pixel - 6))x$((height / twips_per_pixel - 6))+$((left / twips_per_pixel + 3))+$((top / twips_per_pixel + 3))"
+    g="$((width - 6))x$((height - 6))+$((left + 3))+$((top + 3))"
     on_screen=$(ink "$work/screen.png" "$g")
     [ "$on_screen" -gt 0 ] || fail "$name is blank on the screen"
     apart=$(differing "$work/paper.png" "$work/screen.png" "$g")

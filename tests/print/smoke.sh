@@ -13,8 +13,7 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 77 # CTest's skip
 fi
 
-root=$(cd "$(dirname "$0")/../.." && pwd)
-cups=$root/scripts/private-cups.sh
+cups=$(cd "$(dirname "$0")/../driver" && pwd)/private-cups.sh
 readonly job_timeout=30 # seconds for the job to complete
 
 if [ -n "${1:-}" ]; then

@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 // The value file with one row set, the other two empty.
 QByteArray FileWithRow(const QString& screen, const QString& row) {
     QStringList rows(3, kEmptyRow);
-    rows[kMainScreens.indexOf(screen) - 2] = row;
+    rows[RowOf(screen) - 1] = row;
     return ValueFile(rows[0], rows[1], rows[2]);
 }
 
@@ -29,14 +29,6 @@ QMap<QString, bool> Visibility(const ScreenWindow& screen) {
         shown.insert(control->objectName(), control->isVisible());
     }
     return shown;
-}
-
-QStringList Typed(const QString& screen, const QStringList& entries) {
-    QStringList events;
-    for (const QString& entry : entries) {
-        events << screen + u'.' + entry;
-    }
-    return events;
 }
 
 QString Text(const FlowHarness& run, const QString& screen, const QString& field) {
@@ -117,10 +109,8 @@ void CalculatorTest::calculateShowsTheEstimate_data() {
     QTest::addColumn<QString>("coefficient");
     QTest::addColumn<QString>("decibels");
 
-    QTest::newRow("microstrip terminated, Yes 10/5")
-        << u"micro"_s << QStringList{u"Text1=8"_s,  u"Text5=2"_s, u"Text6=2"_s,  u"Text7=4.5"_s,
-                                     u"Text8=12"_s, u"Option1"_s, u"Text9=10"_s, u"Text10=5"_s}
-        << u".00655"_s << u"-43.67"_s;
+    QTest::newRow("microstrip terminated, Yes 10/5: the worked example")
+        << u"micro"_s << ExampleTyping() << kExampleCoefficient << kExampleDecibels;
     QTest::newRow("microstrip, neither option: unterminated")
         << u"micro"_s
         << QStringList{u"Text1=10"_s, u"Text5=1"_s, u"Text6=6"_s, u"Text7=4"_s, u"Text8=10"_s}
@@ -137,6 +127,10 @@ void CalculatorTest::calculateShowsTheEstimate_data() {
         << u"strip"_s << QStringList{u"Text1=10"_s, u"Text2=20"_s, u"Text3=20"_s,  u"Text4=10"_s,
                                      u"Text5=1"_s,  u"Text6=3"_s,  u"Text7=4.2"_s, u"Text8=8"_s}
         << u".21322"_s << u"-13.42"_s;
+    QTest::newRow("microstrip, tolerance 1e9: wider than the field")
+        << u"micro"_s << QStringList{u"Text1=8"_s,  u"Text5=2"_s, u"Text6=2"_s,   u"Text7=4.5"_s,
+                                     u"Text8=12"_s, u"Option1"_s, u"Text9=1e9"_s, u"Text10=5"_s}
+        << u"436934.39227"_s << u"112.81"_s;
 }
 
 void CalculatorTest::calculateShowsTheEstimate() {
@@ -155,6 +149,10 @@ void CalculatorTest::calculateShowsTheEstimate() {
 
     QCOMPARE(Text(run, screen, u"Text11"_s), coefficient);
     QCOMPARE(Text(run, screen, u"Text12"_s), decibels);
+    // Each result shows its beginning, however long it is.
+    for (const QString& output : {u"Text11"_s, u"Text12"_s}) {
+        QCOMPARE(run.control<QLineEdit>(screen, output)->cursorPosition(), 0);
+    }
     QVERIFY(!run.window(u"e1"_s));
     QVERIFY(run.flow().valueTable() == before);
 }

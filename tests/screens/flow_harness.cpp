@@ -41,11 +41,36 @@ QPoint ClickPoint(const QWidget& control) {
 
 }  // namespace
 
+QStringList ScreenNames(std::span<const ScreenId> ids) {
+    QStringList names;
+    for (const ScreenId id : ids) {
+        names << QString::fromLatin1(ScreenName(id));
+    }
+    return names;
+}
+
+const CalculatorScreenEntry* CalculatorNamed(const QString& name) {
+    for (const CalculatorScreenEntry& calculator : kCalculatorScreens) {
+        if (name == QLatin1String(calculator.layout->name)) {
+            return &calculator;
+        }
+    }
+    return nullptr;
+}
+
+QString ChooserButton(const QString& calculator) {
+    return u"config."_s + QString::fromLatin1(CalculatorNamed(calculator)->chooserButton);
+}
+
+int RowOf(const QString& calculator) {
+    return calc::RowOf(CalculatorNamed(calculator)->layout->configuration);
+}
+
 QByteArray ValueFile(const QString& row1, const QString& row2, const QString& row3) {
     QByteArray bytes;
     for (const QString& row : {row1, row2, row3}) {
         const QStringList cells = row.split(u',');
-        if (cells.size() != 12) {
+        if (cells.size() != calc::kCellsPerRow) {
             qFatal("a value file row needs 12 cells: \"%s\"", qPrintable(row));
         }
         for (const QString& cell : cells) {
@@ -55,14 +80,33 @@ QByteArray ValueFile(const QString& row1, const QString& row2, const QString& ro
     return bytes;
 }
 
-void QuietenOffscreenNotes() {
-    static QtMessageHandler next = nullptr;
-    next = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            if (type != QtWarningMsg || message != u"This plugin does not support raise()"_s) {
-                next(type, context, message);
-            }
-        });
+QStringList ExampleTyping() {
+    QStringList typing;
+    for (const auto& [field, text] : velmorad::testing::kExampleEntries) {
+        if (field == calc::kZoToleranceField) {  // shown once "Yes" is chosen
+            typing << u"Option1"_s;
+        }
+        typing << u"Text%1=%2"_s.arg(field).arg(QLatin1String(text));
+    }
+    return typing;
+}
+
+QString ExampleRow() {
+    QStringList cells(calc::kCellsPerRow);
+    for (const auto& [field, text] : velmorad::testing::kExampleEntries) {
+        cells[field - 1] = QLatin1String(text);
+    }
+    cells[calc::kYesCell - 1] = u"-1"_s;  // selected
+    cells[calc::kNoCell - 1] = u"0"_s;
+    return cells.join(u',');
+}
+
+void CloseThroughFrame(QWidget& window) {
+    // A close event marked spontaneous, delivered as QtTest delivers its own
+    // input (sendEvent() would clear the mark).
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    qApp->notify(&window, &close);
 }
 
 void FailOnWarnings() {
@@ -99,7 +143,11 @@ ScreenFlow& FlowHarness::startRun() {
                 ++helpStarts_;
                 startHelpViewer();
             },
-        .endProgram = [this] { ++ends_; },
+        .endProgram =
+            [this](int status) {
+                ++ends_;
+                status_ = status;
+            },
         .valueDirectory = directory().toStdString(),
     });
     flow_->start();
@@ -107,8 +155,12 @@ ScreenFlow& FlowHarness::startRun() {
 }
 
 ScreenWindow* FlowHarness::window(const QString& name) const {
-    const auto index = kScreenNames.indexOf(name);
-    return index < 0 ? nullptr : flow_->screen(static_cast<ScreenId>(index));
+    for (const ScreenId id : kAllScreens) {
+        if (name == QLatin1String(ScreenName(id))) {
+            return flow_->screen(id);
+        }
+    }
+    return nullptr;
 }
 
 QString FlowHarness::visibleMainScreen() const {
@@ -151,12 +203,7 @@ QString FlowHarness::playOne(const QString& event) {
         if (!target || !target->isVisible()) {
             return u"the window is not on the display"_s;
         }
-        // What the widget receives when the window system closes its window:
-        // a close event marked spontaneous, delivered as QtTest delivers its
-        // own input (sendEvent() would clear the mark).
-        QCloseEvent close;
-        QSpontaneKeyEvent::setSpontaneous(&close);
-        qApp->notify(target, &close);
+        CloseThroughFrame(*target);
         return {};
     }
     const auto dot = event.indexOf(u'.');
@@ -200,12 +247,15 @@ QString FlowHarness::checkInvariants() const {
         const ScreenWindow* shown = window(name);
         visible += shown && shown->isVisible() ? 1 : 0;
     }
+    const auto shown = [this](const QString& name) {
+        const ScreenWindow* notice = window(name);
+        return notice && notice->isVisible();
+    };
     if (flow_->ended()) {
-        const ScreenWindow* notice = window(u"e1"_s);
-        if (visible != 0 || (notice && notice->isVisible())) {
+        if (visible != 0 || shown(u"e1"_s) || shown(u"e2"_s)) {
             return u"a window is left on the display after the end"_s;
         }
-    } else if (visible != 1) {
+    } else if (visible != (shown(u"e2"_s) ? 0 : 1)) {
         return QString::number(visible) + u" main screens are visible"_s;
     }
     if (displayed_.contains(u"c_end"_s)) {

@@ -8,11 +8,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <iostream>
 #include <memory>
+#include <span>
+#include <sstream>
 
+#include "accessibility.h"
 #include "appearance.h"
+#include "common/offscreen_notes.h"
+#include "common/worked_example.h"
 #include "screen_flow.h"
+#include "screen_table.h"
 #include "screen_window.h"
+#include "velmorad/calc/fields.h"
 
 namespace velmorad::screens::testing {
 
@@ -23,21 +31,42 @@ inline const QByteArray kNoFile = "(no value file)";
 // The bytes of a value file: three rows of twelve cells each, cells separated
 // by commas in the row texts, an empty cell being an empty line.
 QByteArray ValueFile(const QString& row1, const QString& row2, const QString& row3);
-inline const QString kEmptyRow = QString(11, QLatin1Char(','));
+inline const QString kEmptyRow = QString(calc::kCellsPerRow - 1, QLatin1Char(','));
 
-// The names the screens bear, in the order of ScreenId.
-inline const QStringList kScreenNames = {QStringLiteral("c_open"), QStringLiteral("config"),
-                                         QStringLiteral("micro"),  QStringLiteral("embed"),
-                                         QStringLiteral("strip"),  QStringLiteral("e1"),
-                                         QStringLiteral("c_end")};
+// The names the screens bear.
+QStringList ScreenNames(std::span<const ScreenId> ids);
+inline const QStringList kScreenNames = ScreenNames(kAllScreens);
 // The screens of which exactly one is visible during a run.
-inline const QStringList kMainScreens = kScreenNames.mid(0, 5);
+inline const QStringList kMainScreens = ScreenNames(screens::kMainScreens);
+
+// The calculator screen of that name, or nullptr.
+const CalculatorScreenEntry* CalculatorNamed(const QString& name);
 
 inline const QString kAgree = QStringLiteral("c_open.Command1");
 // The chooser's button that leads to a calculator screen.
-inline QString ChooserButton(const QString& calculator) {
-    return QStringLiteral("config.Command") + QString::number(kScreenNames.indexOf(calculator) - 1);
+QString ChooserButton(const QString& calculator);
+// The value table's row of a calculator screen's configuration.
+int RowOf(const QString& calculator);
+inline const QString kToMicro = ChooserButton(QStringLiteral("micro"));
+
+// Events on one screen: "Text1=8" on micro is "micro.Text1=8".
+inline QStringList Typed(const QString& screen, const QStringList& entries) {
+    QStringList events;
+    for (const QString& entry : entries) {
+        events << screen + QLatin1Char('.') + entry;
+    }
+    return events;
 }
+
+// The worked example as typed into a calculator screen's fields, in field
+// order, with "Option1" (Yes) clicked before the tolerances it shows:
+// "Text1=8", ..., "Option1", "Text9=10", "Text10=5".
+QStringList ExampleTyping();
+// The worked example as a row of ValueFile(), "Yes" selected.
+QString ExampleRow();
+inline const QString kExampleCoefficient =
+    QString::fromLatin1(velmorad::testing::kExampleCoefficient);
+inline const QString kExampleDecibels = QString::fromLatin1(velmorad::testing::kExampleDecibels);
 
 // Runs of the program in a private folder, with the printer, the help viewer
 // and the end of the program replaced by recorders, driven by scripts of user
@@ -62,8 +91,9 @@ public:
     [[nodiscard]] ScreenFlow& flow() const { return *flow_; }
 
     // Plays the events one by one; after each, exactly one main screen is
-    // visible (none once the program has ended), the closing screen has never
-    // been displayed and the opening screen not again. Returns what went
+    // visible (none while e2 tells of a failed save, none once the program
+    // has ended), the closing screen has never been displayed and the
+    // opening screen not again. Returns what went
     // wrong, or an empty text.
     [[nodiscard]] QString play(const QStringList& events);
 
@@ -78,6 +108,8 @@ public:
     [[nodiscard]] QString visibleMainScreen() const;
 
     [[nodiscard]] int ends() const { return ends_; }
+    // The exit status of the last end.
+    [[nodiscard]] int status() const { return status_; }
     [[nodiscard]] int helpStarts() const { return helpStarts_; }
     [[nodiscard]] int prints() const { return prints_; }
     [[nodiscard]] QString directory() const { return directory_.path(); }
@@ -95,22 +127,40 @@ private:
     std::unique_ptr<ScreenFlow> flow_;
     QStringList displayed_;  // screens in the order they were displayed, this run
     int ends_ = 0;
+    int status_ = -1;
     int helpStarts_ = 0;
     int prints_ = 0;
 };
 
-// Drops the offscreen platform's note that it cannot raise windows; call it
-// from initTestCase(), once the test library handles the messages.
-void QuietenOffscreenNotes();
+// Standard error, collected while this lives.
+class CapturedErrors {
+public:
+    CapturedErrors() : previous_(std::cerr.rdbuf(lines_.rdbuf())) {}
+    ~CapturedErrors() { std::cerr.rdbuf(previous_); }
+    CapturedErrors(const CapturedErrors&) = delete;
+    CapturedErrors& operator=(const CapturedErrors&) = delete;
+    [[nodiscard]] QString text() const { return QString::fromStdString(lines_.str()); }
+
+private:
+    std::ostringstream lines_;
+    std::streambuf* previous_;
+};
+
+using velmorad::testing::QuietenOffscreenNotes;
+// The user closes the window through its frame: the widget gets what the
+// window system's close brings it.
+void CloseThroughFrame(QWidget& window);
 // Makes every other warning fail the current test; call it from init().
 void FailOnWarnings();
 
-// The body of each GUI test's main(): the program's fonts and style, then
-// the test object's functions.
+// The body of each GUI test's main(): the program's fonts, style and
+// accessible roles, then the test object's functions.
 template <typename Test>
 int RunGuiTest(int argc, char* argv[]) {
+    PrepareApplication();
     QApplication app(argc, argv);
     ApplyAppearance(app);
+    InstallAccessibleRoles();
     Test test;
     return QTest::qExec(&test, argc, argv);
 }

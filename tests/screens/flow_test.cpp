@@ -6,15 +6,6 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
-#include <csignal>
-#include <iostream>
-#include <sstream>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/resource.h>
-#endif
 
 #include "flow_harness.h"
 
@@ -23,7 +14,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-const QString kToMicro = ChooserButton(u"micro"_s);
 const QString kToEmbed = ChooserButton(u"embed"_s);
 const QString kToStrip = ChooserButton(u"strip"_s);
 
@@ -75,7 +65,6 @@ private Q_SLOTS:
     void storedNumbersComeBackUnchanged();
     void secondRunShowsWhatTheFirstQuitWith_data();
     void secondRunShowsWhatTheFirstQuitWith();
-    void failedSaveStillEndsAndKeepsTheFile();
 };
 
 void FlowTest::scripts_data() {
@@ -87,7 +76,7 @@ void FlowTest::scripts_data() {
     QTest::addColumn<bool>("ended");
     QTest::addColumn<QByteArray>("valueFileAfter");
 
-    const QByteArray emptyFile = QByteArray("\r\n").repeated(36);
+    const QByteArray emptyFile = QByteArray("\r\n").repeated(calc::kTableCellCount);
     const QStringList micro15 = {u"micro.Text1=10"_s, u"micro.Text5=1"_s, u"micro.Text6=6"_s,
                                  u"micro.Text7=4"_s, u"micro.Text8=10"_s};
     const QString micro15Row = u"10,0,0,0,1,6,4,10,0,0,"_s;
@@ -98,6 +87,19 @@ void FlowTest::scripts_data() {
     QTest::newRow("no file, chooser Quit: 36 empty lines, 72 bytes")
         << kNoFile << QStringList{kAgree, u"config.Command4"_s} << QString() << false
         << QStringList{} << true << emptyFile;
+    // The chooser's buttons, each beside its diagram, and the rows of the
+    // configurations, stated here apart from the screens' own table.
+    const QByteArray rowNumbers =
+        ValueFile(u"1,,,,,,,,,,,"_s, u"2,,,,,,,,,,,"_s, u"3,,,,,,,,,,,"_s);
+    QTest::newRow("Command1 opens micro, filled from row 1")
+        << rowNumbers << QStringList{kAgree, u"config.Command1"_s} << u"micro"_s << false
+        << QStringList{u"micro.Text1=1"_s} << false << rowNumbers;
+    QTest::newRow("Command2 opens embed, filled from row 2")
+        << rowNumbers << QStringList{kAgree, u"config.Command2"_s} << u"embed"_s << false
+        << QStringList{u"embed.Text1=2"_s} << false << rowNumbers;
+    QTest::newRow("Command3 opens strip, filled from row 3")
+        << rowNumbers << QStringList{kAgree, u"config.Command3"_s} << u"strip"_s << false
+        << QStringList{u"strip.Text1=3"_s} << false << rowNumbers;
     QTest::newRow("no file: micro opens empty with neither option")
         << kNoFile << QStringList{kAgree, kToMicro} << u"micro"_s << false
         << QStringList{u"micro.Text1="_s, u"micro.Text8="_s, u"micro.Option1=unchecked"_s,
@@ -148,23 +150,16 @@ void FlowTest::scripts_data() {
         << ValueFile(u"12,0,0,0,0,0,5,0,0,0,0,0"_s, kEmptyRow, kEmptyRow);
     QTest::newRow("micro, New Configuration, micro: entries and results kept")
         << ValueFile(u"1,,,,2,3,4,5,,,0,-1"_s, kEmptyRow, kEmptyRow)
-        << QStringList{kAgree,
-                       kToMicro,
-                       u"micro.Text1=8"_s,
-                       u"micro.Text5=2"_s,
-                       u"micro.Text6=2"_s,
-                       u"micro.Text7=4.5"_s,
+        << QStringList{kAgree, kToMicro} + Typed(u"micro"_s, ExampleTyping()) +
+               QStringList{u"micro.Command4"_s, u"micro.Command1"_s, kToMicro}
+        << u"micro"_s << false
+        << QStringList{u"micro.Text1=8"_s,
                        u"micro.Text8=12"_s,
-                       u"micro.Option1"_s,
                        u"micro.Text9=10"_s,
                        u"micro.Text10=5"_s,
-                       u"micro.Command4"_s,
-                       u"micro.Command1"_s,
-                       kToMicro}
-        << u"micro"_s << false << QStringList{u"micro.Text1=8"_s,         u"micro.Text8=12"_s,
-                                              u"micro.Text9=10"_s,        u"micro.Text10=5"_s,
-                                              u"micro.Option1=checked"_s, u"micro.Text11=.00655"_s,
-                                              u"micro.Text12=-43.67"_s}
+                       u"micro.Option1=checked"_s,
+                       u"micro.Text11="_s + kExampleCoefficient,
+                       u"micro.Text12="_s + kExampleDecibels}
         << false << ValueFile(u"1,,,,2,3,4,5,,,0,-1"_s, kEmptyRow, kEmptyRow);
     QTest::newRow("micro entries, New Configuration, chooser Quit: row 1 as read")
         << kHandEdited
@@ -252,6 +247,9 @@ void FlowTest::scripts() {
     QVERIFY2(checked.isEmpty(), qPrintable(checked));
     QCOMPARE(run.flow().ended(), ended);
     QCOMPARE(run.ends(), ended ? 1 : 0);
+    if (ended) {
+        QCOMPARE(run.status(), kEndedSaved);  // saved, or nothing to save
+    }
     QCOMPARE(run.valueFile(), valueFileAfter);
     // Only the two Help titles start the viewer, only Print Form prints.
     QCOMPARE(run.helpStarts(), CountEvents(events, QRegularExpression(u"\\.[Hh]elp$"_s)));
@@ -272,13 +270,13 @@ void FlowTest::storedNumbersComeBackUnchanged_data() {
 
 void FlowTest::storedNumbersComeBackUnchanged() {
     QFETCH(QString, number);
-    const QString row = QStringList(10, number).join(u',') + u",-1,0"_s;
+    const QString row = QStringList(calc::kEntryFieldCount, number).join(u',') + u",-1,0"_s;
     const QByteArray file = ValueFile(row, kEmptyRow, kEmptyRow);
     FlowHarness run(file);
     run.startRun();
     QString played = run.play({kAgree, kToMicro});
     QVERIFY2(played.isEmpty(), qPrintable(played));
-    for (int field = 1; field <= 10; ++field) {
+    for (int field = 1; field <= calc::kEntryFieldCount; ++field) {
         const auto* text = run.control<QLineEdit>(u"micro"_s, u"Text"_s + QString::number(field));
         QCOMPARE(text->text(), number);
     }
@@ -337,44 +335,6 @@ void FlowTest::secondRunShowsWhatTheFirstQuitWith() {
     played = run.play({u"micro.Command2"_s});
     QVERIFY2(played.isEmpty(), qPrintable(played));
     QCOMPARE(run.valueFile(), afterFirst);
-}
-
-// A save that fails at the end (here: a file-size limit, a real EFBIG; on
-// Windows, which has none, a read-only value file) still ends the run, says so once on standard
-// error, and leaves the previous file as it was.
-void FlowTest::failedSaveStillEndsAndKeepsTheFile() {
-    FlowHarness run(kHandEdited);
-    run.startRun();
-    QString played = run.play({kAgree, kToMicro, u"micro.Text1=7"_s});
-    QVERIFY2(played.isEmpty(), qPrintable(played));
-
-    std::ostringstream errors;
-    std::streambuf* const standardError = std::cerr.rdbuf(errors.rdbuf());
-#ifdef _WIN32
-    const std::wstring file = (run.directory() + u"/velmorad.dat"_s).toStdWString();
-    ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
-    played = run.play({u"micro.Command2"_s});
-    ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-#else
-    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previousLimit{};
-    getrlimit(RLIMIT_FSIZE, &previousLimit);
-    rlimit limit = previousLimit;
-    limit.rlim_cur = 10;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    played = run.play({u"micro.Command2"_s});
-    setrlimit(RLIMIT_FSIZE, &previousLimit);
-    std::signal(SIGXFSZ, previousSignal);
-#endif
-    std::cerr.rdbuf(standardError);
-
-    QVERIFY2(played.isEmpty(), qPrintable(played));
-    QCOMPARE(run.ends(), 1);
-    QCOMPARE(run.valueFile(), kHandEdited);
-    const QString lines = QString::fromStdString(errors.str());
-    QCOMPARE(lines.count(u'\n'), 1);
-    QVERIFY2(lines.startsWith(u"velmorad: the entries were not saved: "_s), qPrintable(lines));
-    QVERIFY2(lines.contains(run.directory()), qPrintable(lines));
 }
 
 }  // namespace velmorad::screens::testing

@@ -29,19 +29,32 @@ ScreenWindow* Reach(FlowHarness& run, const QString& screen) {
     if (screen != u"c_open"_s) {
         events << kAgree;
     }
-    if (kMainScreens.indexOf(screen) > 1) {
+    if (CalculatorNamed(screen)) {
         events << ChooserButton(screen);
     }
     if (screen == u"e1"_s) {
         events << ChooserButton(u"micro"_s) << u"micro.Command4"_s;
     }
+    if (screen == u"e2"_s) {
+        events << u"config.Command4"_s;  // over the file of StartFile()
+    }
+    const CapturedErrors notSaved;  // e2's line on standard error
     const QString played = run.play(events);
     return played.isEmpty() ? run.window(screen) : nullptr;
 }
 
+// The value file a run starts from to reach the screen: e2 is only reached
+// through a file that cannot be read, here one with NUL bytes.
+QByteArray StartFile(const QString& screen) {
+    return screen == u"e2"_s ? QByteArray("\0\r\n", 3) : kNoFile;
+}
+
+// Every screen that is ever displayed.
 void AddScreenRows() {
     QTest::addColumn<QString>("screen");
-    for (const QString& name : kScreenNames.mid(0, 6)) {
+    QStringList displayed = kScreenNames;
+    displayed.removeOne(QString::fromLatin1(ScreenName(ScreenId::CEnd)));
+    for (const QString& name : displayed) {
         QTest::newRow(qPrintable(name)) << name;
     }
 }
@@ -134,7 +147,7 @@ private Q_SLOTS:
 
     void captionsFitTheirBoxes_data() { AddScreenRows(); }
     void captionsFitTheirBoxes();
-    void windowsHoldTheirClientAreas_data();
+    void windowsHoldTheirClientAreas_data() { AddScreenRows(); }
     void windowsHoldTheirClientAreas();
     void controlsFollowTheConventions_data() { AddScreenRows(); }
     void controlsFollowTheConventions();
@@ -144,7 +157,7 @@ private Q_SLOTS:
 
 void LayoutTest::captionsFitTheirBoxes() {
     QFETCH(QString, screen);
-    FlowHarness run;
+    FlowHarness run(StartFile(screen));
     const ScreenWindow* window = Reach(run, screen);
     QVERIFY(window);
 
@@ -176,29 +189,19 @@ void LayoutTest::captionsFitTheirBoxes() {
     }
 }
 
-void LayoutTest::windowsHoldTheirClientAreas_data() {
-    QTest::addColumn<QString>("screen");
-    QTest::addColumn<QSize>("clientSize");
-    QTest::addColumn<QPoint>("clientOnDisplay");  // in pixels, 15 twips each
-    QTest::newRow("c_open") << u"c_open"_s << QSize(605, 375) << QPoint(7, 26);
-    QTest::newRow("config") << u"config"_s << QSize(603, 442) << QPoint(4, 44);
-    QTest::newRow("micro") << u"micro"_s << QSize(600, 438) << QPoint(2, 48);
-    QTest::newRow("embed, left of the display") << u"embed"_s << QSize(600, 438) << QPoint(-2, 47);
-    QTest::newRow("strip, left of the display") << u"strip"_s << QSize(600, 438) << QPoint(-1, 47);
-    QTest::newRow("e1") << u"e1"_s << QSize(487, 218) << QPoint(68, 95);
-}
-
+// The client area where its screen states it, at the size it states, of
+// which the menu bar takes nothing.
 void LayoutTest::windowsHoldTheirClientAreas() {
     QFETCH(QString, screen);
-    QFETCH(QSize, clientSize);
-    QFETCH(QPoint, clientOnDisplay);
-    FlowHarness run;
+    FlowHarness run(StartFile(screen));
     const ScreenWindow* window = Reach(run, screen);
     QVERIFY(window);
     const QWidget* client = window->client();
+    const QRect stated = ToPixels(window->statedClient());
+    const QSize clientSize = stated.size();
 
     QCOMPARE(client->size(), clientSize);
-    QTRY_COMPARE(client->mapToGlobal(QPoint(0, 0)), clientOnDisplay);
+    QTRY_COMPARE(client->mapToGlobal(QPoint(0, 0)), stated.topLeft());
     // The menu bar, where there is one, takes nothing from the client area.
     const int barHeight = window->helpAction() ? window->menuBar()->height() : 0;
     QCOMPARE(window->height(), clientSize.height() + barHeight);
@@ -215,7 +218,7 @@ void LayoutTest::windowsHoldTheirClientAreas() {
 
 void LayoutTest::controlsFollowTheConventions() {
     QFETCH(QString, screen);
-    FlowHarness run;
+    FlowHarness run(StartFile(screen));
     const ScreenWindow* window = Reach(run, screen);
     QVERIFY(window);
 
@@ -268,6 +271,8 @@ void LayoutTest::tabWalksTheShownControls_data() {
                                     << QStringList{u"Text1"_s, u"Text2"_s, u"Text3"_s, u"Text4"_s} +
                                            entries + tolerances + tail;
     QTest::newRow("e1: OK alone") << u"e1"_s << kNoFile << QStringList{u"Command1"_s};
+    QTest::newRow("e2 over an unreadable file: End Without Saving first")
+        << u"e2"_s << StartFile(u"e2"_s) << QStringList{u"Command2"_s, u"Command1"_s};
 }
 
 // Tab from where the screen puts the focus round to it again.

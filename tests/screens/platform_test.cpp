@@ -10,7 +10,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <iostream>
 #include <optional>
+#include <sstream>
 
 #include "flow_harness.h"
 #include "help_viewer.h"
@@ -79,6 +82,7 @@ private Q_SLOTS:
 
     void helpStartsTheViewerEachTime_data();
     void helpStartsTheViewerEachTime();
+    void helpWithoutAnyViewerSaysSoOnce();
     void printFormPrintsTheScreenAsItIs_data();
     void printFormPrintsTheScreenAsItIs();
 
@@ -129,6 +133,23 @@ void PlatformTest::helpStartsTheViewerEachTime() {
     QVERIFY2(document.endsWith(u"/share/velmorad/help/velmorad.html"_s), qPrintable(document));
     QCOMPARE(Lines(viewerRecord_), QStringList(2, document));
     QCOMPARE(run.visibleMainScreen(), help.section(u'.', 0, 0));
+}
+
+// With no viewer on the PATH nothing can be started: one line says so.
+void PlatformTest::helpWithoutAnyViewerSaysSoOnce() {
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    qputenv("PATH", empty.path().toUtf8());
+    std::ostringstream said;
+    std::streambuf* standardError = std::cerr.rdbuf(said.rdbuf());
+    StartHelpViewer();
+    std::cerr.rdbuf(standardError);
+    qputenv("PATH", path);
+    const std::string line = said.str();
+    QCOMPARE(std::count(line.begin(), line.end(), '\n'), 1);
+    QVERIFY2(line.starts_with("velmorad: the help viewer xdg-open could not be started"),
+             line.c_str());
 }
 
 void PlatformTest::printFormPrintsTheScreenAsItIs_data() {

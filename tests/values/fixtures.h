@@ -1,17 +1,16 @@
 #pragma once
 
-#include <bit>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "common/bits.h"
+#include "common/case_name.h"
 #include "velmorad/values/value_table.h"
 
 namespace velmorad::values::testing {
 
-inline constexpr int kCells = kConfigurations * kFields;
+inline constexpr int kCells = calc::kTableCellCount;
+
+using velmorad::testing::kCaseName;
 
 // count empty lines of the value file: CR LF each.
 inline std::string LineEnds(int count) {
@@ -27,28 +26,18 @@ inline bool SameBits(const ValueTable::Cell& a, const ValueTable::Cell& b) {
     if (!a || !b) {
         return a.has_value() == b.has_value();
     }
-    return std::bit_cast<std::uint64_t>(*a) == std::bit_cast<std::uint64_t>(*b);
+    return velmorad::testing::SameBits(*a, *b);
 }
 
 inline bool SameBits(const ValueTable& a, const ValueTable& b) {
-    for (int configuration = 1; configuration <= kConfigurations; ++configuration) {
-        for (int field = 1; field <= kFields; ++field) {
+    for (int configuration = 1; configuration <= calc::kConfigurationCount; ++configuration) {
+        for (int field = 1; field <= calc::kCellsPerRow; ++field) {
             if (!SameBits(a.cell(configuration, field), b.cell(configuration, field))) {
                 return false;
             }
         }
     }
     return true;
-}
-
-// A file's whole content, and a file made of the given bytes.
-inline std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 }  // namespace velmorad::values::testing

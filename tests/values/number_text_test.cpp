@@ -4,8 +4,13 @@
 
 #include <string>
 
+#include "common/case_name.h"
+
 namespace velmorad::values {
 namespace {
+
+using velmorad::testing::kCaseName;
+using velmorad::testing::PrintTo;
 
 struct TextCase {
     const char* name;
@@ -28,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"SmallestSubnormal", 5e-324, "5e-324"},
                       TextCase{"ManyDigits", 123456789.123, "123456789.123"},
                       TextCase{"Largest", 1.7976931348623157e308, "1.7976931348623157e+308"}),
-    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+    kCaseName);
 
 }  // namespace
 }  // namespace velmorad::values

@@ -12,8 +12,13 @@
 namespace velmorad::values {
 namespace {
 
+using testing::kCaseName;
 using testing::SameBits;
+using velmorad::testing::PrintTo;
 using Cell = ValueTable::Cell;
+constexpr calc::Configuration kMicrostrip = calc::Configuration::Microstrip;
+constexpr calc::Configuration kEmbedded = calc::Configuration::EmbeddedMicrostrip;
+constexpr calc::Configuration kStripline = calc::Configuration::Stripline;
 
 constexpr Cell kEmpty = std::nullopt;
 
@@ -22,24 +27,24 @@ constexpr Cell kEmpty = std::nullopt;
 // clears it.
 class FakeScreen final : public CalculatorFields {
 public:
-    std::array<std::string, 10> texts;
+    std::array<std::string, calc::kEntryFieldCount> texts;
     bool yes = false;
     bool no = true;
-    bool tolerance_rows_shown = false;
+    bool toleranceRowsShown = false;
 
     [[nodiscard]] std::string fieldText(int field) const override { return texts.at(Index(field)); }
     void setFieldText(int field, std::string_view text) override {
         texts.at(Index(field)) = std::string(text);
     }
     [[nodiscard]] bool optionSelected(int field) const override {
-        return field == kYesField ? yes : no;
+        return field == calc::kYesCell ? yes : no;
     }
     void setOptionTrue(int field) override {
-        yes = field == kYesField;
+        yes = field == calc::kYesCell;
         no = !yes;
-        tolerance_rows_shown = yes;
+        toleranceRowsShown = yes;
     }
-    void setOptionFalse(int field) override { (field == kYesField ? yes : no) = false; }
+    void setOptionFalse(int field) override { (field == calc::kYesCell ? yes : no) = false; }
 
 private:
     static std::size_t Index(int field) { return static_cast<std::size_t>(field - 1); }
@@ -47,14 +52,14 @@ private:
 
 std::vector<Cell> Row(const ValueTable& table, int configuration) {
     std::vector<Cell> row;
-    for (int field = 1; field <= kFields; ++field) {
+    for (int field = 1; field <= calc::kCellsPerRow; ++field) {
         row.push_back(table.cell(configuration, field));
     }
     return row;
 }
 
 void SetRow(ValueTable& table, int configuration, const std::vector<Cell>& row) {
-    for (int field = 1; field <= kFields; ++field) {
+    for (int field = 1; field <= calc::kCellsPerRow; ++field) {
         table.setCell(configuration, field, row.at(static_cast<std::size_t>(field - 1)));
     }
 }
@@ -63,11 +68,11 @@ void SetRow(ValueTable& table, int configuration, const std::vector<Cell>& row) 
 
 struct OptionCase {
     const char* name;
-    Cell yes_cell;
-    Cell no_cell;
+    Cell yesCell;
+    Cell noCell;
     bool yes;
     bool no;
-    bool tolerance_rows_shown;
+    bool toleranceRowsShown;
 };
 
 class RestoreOptionsTest : public ::testing::TestWithParam<OptionCase> {};
@@ -75,15 +80,15 @@ class RestoreOptionsTest : public ::testing::TestWithParam<OptionCase> {};
 TEST_P(RestoreOptionsTest, SetsYesThenNoOnAFreshScreen) {
     const OptionCase& c = GetParam();
     ValueTable table;
-    table.setCell(2, kYesField, c.yes_cell);
-    table.setCell(2, kNoField, c.no_cell);
+    table.setCell(2, calc::kYesCell, c.yesCell);
+    table.setCell(2, calc::kNoCell, c.noCell);
     FakeScreen screen;
 
-    RestoreRow(table, 2, screen);
+    RestoreRow(table, kEmbedded, screen);
 
     EXPECT_EQ(screen.yes, c.yes);
     EXPECT_EQ(screen.no, c.no);
-    EXPECT_EQ(screen.tolerance_rows_shown, c.tolerance_rows_shown);
+    EXPECT_EQ(screen.toleranceRowsShown, c.toleranceRowsShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"BothSelectedEndsOnNo", -1.0, -1.0, false, true, false},
                       OptionCase{"HandEditedOneCountsAsSelected", 1.0, 0.0, true, false, true},
                       OptionCase{"NegativeZeroCountsAsCleared", -0.0, kEmpty, false, false, false}),
-    [](const ::testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
+    kCaseName);
 
 // --- RestoreRow: the fields --------------------------------------------------
 
@@ -107,10 +112,9 @@ TEST(RestoreRowTest, WritesEachCellsTextAndClearsFieldsOfEmptyCells) {
     FakeScreen screen;
     screen.texts.fill("typed before");
 
-    RestoreRow(table, 1, screen);
+    RestoreRow(table, kMicrostrip, screen);
 
-    const std::array<std::string, 10> expected = {"12", "0.1", "", "", "",
-                                                  "",   "",    "", "", "-2.5e-07"};
+    const decltype(screen.texts) expected = {"12", "0.1", "", "", "", "", "", "", "", "-2.5e-07"};
     EXPECT_EQ(screen.texts, expected);
 }
 
@@ -120,8 +124,8 @@ struct ChoiceCase {
     const char* name;
     bool yes;
     bool no;
-    double yes_cell;
-    double no_cell;
+    double yesCell;
+    double noCell;
 };
 
 class StoreChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
@@ -134,22 +138,20 @@ TEST_P(StoreChoiceTest, StoresFiveEntriesZeroElsewhereAndTheChoice) {
     screen.no = c.no;
     ValueTable table;
 
-    StoreRow(table, 1, screen);
+    StoreRow(table, kMicrostrip, screen);
 
-    const std::vector<Cell> expected = {10.0, 0.0, 0.0, 0.0, 0.5,        2.0,
-                                        4.5,  8.0, 0.0, 0.0, c.yes_cell, c.no_cell};
+    const std::vector<Cell> expected = {10.0, 0.0, 0.0, 0.0, 0.5,       2.0,
+                                        4.5,  8.0, 0.0, 0.0, c.yesCell, c.noCell};
     EXPECT_EQ(Row(table, 1), expected);
-    EXPECT_EQ(Row(table, 2), std::vector<Cell>(kFields));
-    EXPECT_EQ(Row(table, 3), std::vector<Cell>(kFields));
+    EXPECT_EQ(Row(table, 2), std::vector<Cell>(calc::kCellsPerRow));
+    EXPECT_EQ(Row(table, 3), std::vector<Cell>(calc::kCellsPerRow));
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, StoreChoiceTest,
                          ::testing::Values(ChoiceCase{"YesChosen", true, false, -1.0, 0.0},
                                            ChoiceCase{"NoChosen", false, true, 0.0, -1.0},
                                            ChoiceCase{"NeitherChosen", false, false, 0.0, 0.0}),
-                         [](const ::testing::TestParamInfo<ChoiceCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         kCaseName);
 
 struct EntryCase {
     const char* name;
@@ -164,7 +166,7 @@ TEST_P(StoreEntryTest, StoresTheLenientReading) {
     screen.texts.at(2) = GetParam().text;
     ValueTable table;
 
-    StoreRow(table, 3, screen);
+    StoreRow(table, kStripline, screen);
 
     EXPECT_TRUE(SameBits(table.cell(3, 3), GetParam().stored)) << table.cell(3, 3).value_or(-99);
 }
@@ -175,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"Letters", "abc", 0.0},
                       EntryCase{"BeyondTheRangeStoresZero", "1e999", 0.0},
                       EntryCase{"NegativeBeyondTheRangeStoresZero", "-1e999", 0.0}),
-    [](const ::testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
+    kCaseName);
 
 TEST(StoreRowTest, ChangesOnlyTheGivenRow) {
     ValueTable table;
@@ -188,7 +190,7 @@ TEST(StoreRowTest, ChangesOnlyTheGivenRow) {
     FakeScreen screen;
     screen.texts.fill("3");
 
-    StoreRow(table, 3, screen);
+    StoreRow(table, kStripline, screen);
 
     EXPECT_EQ(Row(table, 1), first);
     EXPECT_EQ(Row(table, 2), second);
@@ -213,8 +215,8 @@ TEST_P(HiddenFieldTest, IsStoredBackBitForBit) {
     table.setCell(1, 3, value);
     FakeScreen screen;
 
-    RestoreRow(table, 1, screen);
-    StoreRow(table, 1, screen);
+    RestoreRow(table, kMicrostrip, screen);
+    StoreRow(table, kMicrostrip, screen);
 
     EXPECT_TRUE(SameBits(table.cell(1, 3), value))
         << "text " << screen.texts.at(2) << " stored back as " << table.cell(1, 3).value_or(-99);
@@ -228,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AwkwardCase{"Largest", 1.7976931348623157e308},
                       AwkwardCase{"NegativeSmallestNormal", -2.2250738585072014e-308},
                       AwkwardCase{"ExponentForm", 1e22}),
-    [](const ::testing::TestParamInfo<AwkwardCase>& info) { return std::string(info.param.name); });
+    kCaseName);
 
 }  // namespace
 }  // namespace velmorad::values

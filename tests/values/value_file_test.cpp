@@ -1,76 +1,33 @@
 #include "velmorad/values/value_file.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 
-#include "fixtures.h"
+#include "file_fixtures.h"
 #include "velmorad/values/value_text.h"
 
 namespace velmorad::values {
 namespace {
 
+using velmorad::testing::PrintTo;
 namespace fs = std::filesystem;
-using testing::SameBits;
-
+using testing::Entries;
+using testing::FileSizeLimit;
+using testing::kCaseName;
 using testing::kCells;
+using testing::kPrevious;
 using testing::LineEnds;
+using testing::Permissions;
 using testing::ReadBytes;
+using testing::SameBits;
+using testing::Snapshot;
+using testing::ValueFileTest;
 using testing::WriteBytes;
-
-fs::perms Permissions(const fs::path& path) {
-    return fs::status(path).permissions();
-}
-
-// A private folder for each test, one that another user may enter.
-class ValueFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velmorad-values-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        fs::permissions(dir_, fs::perms(0755));
-    }
-    void TearDown() override {
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir_);
-    }
-
-    [[nodiscard]] fs::path file() const { return dir_ / kValueFileName; }
-
-    // The names in the folder: a leftover temporary file shows up here.
-    [[nodiscard]] std::set<std::string> Entries(const fs::path& folder) const {
-        std::set<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
-
-    // A table whose text is longer than any limit below and that differs from
-    // every file written before the test's write.
-    static ValueTable SomeTable() {
-        ValueTable table;
-        for (int field = 1; field <= kFields; ++field) {
-            table.setCell(2, field, field * 1.5);
-        }
-        return table;
-    }
-
-    fs::path dir_;
-};
 
 // --- Reading -----------------------------------------------------------------
 
@@ -78,21 +35,14 @@ TEST_F(ValueFileTest, NoFileLeavesTheTableAsItWas) {
     ValueTable table;
     table.setCell(2, 5, 3.5);
 
-    ReadValueFile(table, dir_);
+    const ReadResult result = ReadValueFile(table, dir_);
 
+    EXPECT_EQ(result.outcome, ReadResult::Outcome::Missing);
+    EXPECT_EQ(result.path, fs::absolute(file()));
+    EXPECT_EQ(result.reason, "");
     ValueTable expected;
     expected.setCell(2, 5, 3.5);
     EXPECT_TRUE(SameBits(table, expected));
-}
-
-TEST_F(ValueFileTest, FolderNamedLikeTheFileLeavesTheTableAsItWas) {
-    fs::create_directory(file());
-    ValueTable table;
-    table.setCell(1, 1, 1.0);
-
-    ReadValueFile(table, dir_);
-
-    EXPECT_EQ(table.cell(1, 1), 1.0);
 }
 
 TEST_F(ValueFileTest, TwentyLinesFillRowOneAndEightFieldsOfRowTwo) {
@@ -107,7 +57,7 @@ TEST_F(ValueFileTest, TwentyLinesFillRowOneAndEightFieldsOfRowTwo) {
 
     for (int line = 1; line <= kCells; ++line) {
         const ValueTable::Cell cell =
-            table.cell((line - 1) / kFields + 1, (line - 1) % kFields + 1);
+            table.cell((line - 1) / calc::kCellsPerRow + 1, (line - 1) % calc::kCellsPerRow + 1);
         EXPECT_EQ(cell, line <= 20 ? ValueTable::Cell(line) : std::nullopt) << "line " << line;
     }
     ASSERT_TRUE(WriteValueFile(table, dir_));
@@ -115,17 +65,28 @@ TEST_F(ValueFileTest, TwentyLinesFillRowOneAndEightFieldsOfRowTwo) {
 }
 
 // Only whole lines within the first 64 KiB count, so a huge file is never read
-// whole; the line that the bound cuts is not read as a number.
-TEST_F(ValueFileTest, LineBeyondTheReadBoundIsNotRead) {
-    WriteBytes(file(), "1\r\n" + std::string(100 * 1024, ' ') + "5\r\n3\r\n");
+// whole; the line that the bound cuts is not read as a number, whichever line
+// ends the file uses.
+class ReadBoundTest : public ValueFileTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ReadBoundTest, LineBeyondTheReadBoundIsNotRead) {
+    const std::string end = GetParam();
+    WriteBytes(file(), "1" + end + std::string(100 * 1024, ' ') + "5" + end + "3" + end);
     ValueTable table;
 
-    ReadValueFile(table, dir_);
+    EXPECT_EQ(ReadValueFile(table, dir_).outcome, ReadResult::Outcome::Read);
 
     EXPECT_EQ(table.cell(1, 1), 1.0);
     EXPECT_EQ(table.cell(1, 2), std::nullopt);
     EXPECT_EQ(table.cell(1, 3), std::nullopt);
 }
+
+INSTANTIATE_TEST_SUITE_P(LineEnds, ReadBoundTest, ::testing::Values("\r\n", "\r", "\n"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0   ? "CrLf"
+                                                : info.index == 1 ? "LoneCr"
+                                                                  : "Lf");
+                         });
 
 // --- Writing -----------------------------------------------------------------
 
@@ -142,8 +103,8 @@ TEST_F(ValueFileTest, AwkwardDoublesComeBackBitForBit) {
         -1.0, 0.0,    1e22,   -2.2250738585072014e-308};
     ValueTable written;
     int index = 0;
-    for (int configuration = 1; configuration <= kConfigurations; ++configuration) {
-        for (int field = 1; field <= kFields; field += 1 + configuration % 2) {
+    for (int configuration = 1; configuration <= calc::kConfigurationCount; ++configuration) {
+        for (int field = 1; field <= calc::kCellsPerRow; field += 1 + configuration % 2) {
             written.setCell(configuration, field, awkward[index++ % std::size(awkward)]);
         }
     }
@@ -224,107 +185,54 @@ TEST_F(ValueFileTest, LinkToAMissingFileCreatesItsTarget) {
 
 // --- Failing writes ----------------------------------------------------------
 
-// Lowers the file-size limit so that a real write fails with EFBIG, and ignores
-// the SIGXFSZ that would otherwise end the process; both are restored.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = previous_;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previous_handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previous_handler_)(int) = nullptr;
+struct FailingWriteCase {
+    const char* name;
+    const char* planted;  // a file of that name holding "x" before, or nullptr
+    const char* folder;   // written to, below the test's folder; nullptr: that folder
+    rlim_t sizeLimit;     // bytes a file may have; 0: no limit
+    const char* reason;   // the reason told, or nullptr where it is not checked
 };
 
-TEST_F(ValueFileTest, WriteCutShortKeepsThePreviousFileAndLeavesNoTemporaryFile) {
-    const std::string previous = "1\r\n2\r\n" + LineEnds(kCells - 2);
-    WriteBytes(file(), previous);
+class FailingWriteTest : public ValueFileTest,
+                         public ::testing::WithParamInterface<FailingWriteCase> {};
+
+// A write that fails says so, naming the folder, and leaves what was there
+// as it was: the previous file, and no temporary file.
+TEST_P(FailingWriteTest, NamesTheFolderAndChangesNothing) {
+    const FailingWriteCase& c = GetParam();
+    WriteBytes(file(), kPrevious);
+    if (c.planted) {
+        WriteBytes(dir_ / c.planted, "x");
+    }
+    const fs::path folder = c.folder ? dir_ / c.folder : dir_;
+    const auto before = Snapshot(dir_);
 
     WriteResult result;
     {
-        const FileSizeLimit limit(10);
-        result = WriteValueFile(SomeTable(), dir_);
+        std::optional<FileSizeLimit> limit;
+        if (c.sizeLimit > 0) {
+            limit.emplace(c.sizeLimit);
+        }
+        result = WriteValueFile(SomeTable(), folder);
     }
 
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.message.find(dir_.string()), std::string::npos) << result.message;
-    EXPECT_NE(result.message.find("too large"), std::string::npos) << result.message;
-    EXPECT_EQ(ReadBytes(file()), previous);
-    EXPECT_EQ(Entries(dir_), std::set<std::string>{std::string(kValueFileName)});
-}
-
-TEST_F(ValueFileTest, FolderThatIsARegularFileFails) {
-    WriteBytes(dir_ / "plain", "x");
-
-    const WriteResult result = WriteValueFile(SomeTable(), dir_ / "plain");
-
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.message.find((dir_ / "plain").string()), std::string::npos) << result.message;
-    EXPECT_EQ(ReadBytes(dir_ / "plain"), "x");
-}
-
-TEST_F(ValueFileTest, MissingFolderFails) {
-    const WriteResult result = WriteValueFile(SomeTable(), dir_ / "missing");
-
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.message.find((dir_ / "missing").string()), std::string::npos)
-        << result.message;
-    EXPECT_EQ(Entries(dir_), std::set<std::string>{});
-}
-
-TEST_F(ValueFileTest, FolderNamedLikeTheFileIsNotReplaced) {
-    fs::create_directory(file());
-
-    const WriteResult result = WriteValueFile(SomeTable(), dir_);
-
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.message.find(file().string()), std::string::npos) << result.message;
-    EXPECT_TRUE(fs::is_directory(file()));
-    EXPECT_EQ(Entries(dir_), std::set<std::string>{std::string(kValueFileName)});
-}
-
-// A folder that takes no new file but holds a writable value file: the file is
-// overwritten in place. Root may create files anywhere, so the write runs in a
-// child process under an unprivileged user id.
-TEST_F(ValueFileTest, FolderWithoutWritePermissionIsWrittenInPlace) {
-    WriteBytes(file(), "old\r\n");
-    fs::permissions(file(), fs::perms(0666));
-    fs::permissions(dir_, fs::perms(0555));
-
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        constexpr uid_t kNobody = 65534;
-        if (::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-            std::_Exit(2);
-        }
-        const WriteResult result = WriteValueFile(SomeTable(), dir_);
-        if (!result) {
-            std::fprintf(stderr, "%s\n", result.message.c_str());
-        }
-        std::_Exit(result ? 0 : 1);
+    EXPECT_NE(result.message.find(folder.string()), std::string::npos) << result.message;
+    if (c.reason) {
+        EXPECT_NE(result.message.find(c.reason), std::string::npos) << result.message;
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_EQ(result.path, fs::absolute(folder / kValueFileName));
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadBytes(file()), ValueFileText(SomeTable()));
-    EXPECT_EQ(Permissions(file()), fs::perms(0666));
-    EXPECT_EQ(Entries(dir_), std::set<std::string>{std::string(kValueFileName)});
+    EXPECT_EQ(Snapshot(dir_), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, FailingWriteTest,
+    ::testing::Values(FailingWriteCase{"CutShortBySizeLimit", nullptr, nullptr, 10,
+                                       "File too large"},
+                      FailingWriteCase{"FolderThatIsARegularFile", "plain", "plain", 0, nullptr},
+                      FailingWriteCase{"MissingFolder", nullptr, "missing", 0, nullptr}),
+    kCaseName);
 
 }  // namespace
 }  // namespace velmorad::values

@@ -10,11 +10,13 @@
 namespace velmorad::values {
 namespace {
 
+using velmorad::testing::PrintTo;
 using namespace std::string_literals;
 using testing::SameBits;
 using Cell = ValueTable::Cell;
 
 constexpr Cell kEmpty = std::nullopt;
+using testing::kCaseName;
 using testing::kCells;
 using testing::LineEnds;
 
@@ -26,7 +28,7 @@ TEST(ValueFileTextTest, ListsTheCellsRowByRow) {
     ValueTable table;
     table.setCell(1, 1, 0.5);
     table.setCell(2, 1, 7.0);
-    table.setCell(3, kNoField, -1.0);
+    table.setCell(3, calc::kNoCell, -1.0);
 
     EXPECT_EQ(ValueFileText(table), "0.5\r\n" + LineEnds(11) + "7\r\n" + LineEnds(22) + "-1\r\n");
 }
@@ -68,22 +70,24 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"BelowTheRange", "1e-400", kEmpty}, LineCase{"Hexadecimal", "0x10", kEmpty},
         LineCase{"TwoSigns", "+-5", kEmpty}, LineCase{"LoneSign", "-", kEmpty},
         LineCase{"LonePoint", ".", kEmpty}, LineCase{"ExponentWithoutDigits", "1e", kEmpty},
-        LineCase{"Quoted", "\"5\"", kEmpty}, LineCase{"NulAfterNumber", "1\0"s, kEmpty},
-        LineCase{"CarriageReturnInside", "1\r2", kEmpty}),
-    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+        LineCase{"Quoted", "\"5\"", kEmpty}, LineCase{"NulAfterNumber", "1\0"s, kEmpty}),
+    kCaseName);
 
 // --- Line ends and length ----------------------------------------------------
 
 struct LayoutCase {
     const char* name;
     std::string text;
-    std::array<Cell, 4> first_cells;
+    std::array<Cell, 4> firstCells;
 };
+
+// What an editor saving "UTF-8" puts first.
+const std::string kBom = "\xEF\xBB\xBF";
 
 class ReadLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 // Cell 4 held a number before: cells past the text's last line keep theirs.
-TEST_P(ReadLayoutTest, SplitsLinesAtEitherLineEnd) {
+TEST_P(ReadLayoutTest, SplitsLinesAtEachLineEnd) {
     ValueTable table;
     table.setCell(1, 4, 99.0);
 
@@ -91,20 +95,31 @@ TEST_P(ReadLayoutTest, SplitsLinesAtEitherLineEnd) {
 
     for (int field = 1; field <= 4; ++field) {
         EXPECT_EQ(table.cell(1, field),
-                  GetParam().first_cells.at(static_cast<std::size_t>(field - 1)))
+                  GetParam().firstCells.at(static_cast<std::size_t>(field - 1)))
             << "field " << field;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LineEnds, ReadLayoutTest,
-    ::testing::Values(LayoutCase{"CrLf", "1\r\n2\r\n3\r\n", {1.0, 2.0, 3.0, 99.0}},
-                      LayoutCase{"BareLf", "1\n2\n3\n", {1.0, 2.0, 3.0, 99.0}},
-                      LayoutCase{"Mixed", "1\n2\r\n3\n", {1.0, 2.0, 3.0, 99.0}},
-                      LayoutCase{"NoFinalLineEnd", "1\r\n2\r\n3", {1.0, 2.0, 3.0, 99.0}},
-                      LayoutCase{"EmptyLines", "\r\n2\r\n\r\n", {kEmpty, 2.0, kEmpty, 99.0}},
-                      LayoutCase{"NoText", "", {kEmpty, kEmpty, kEmpty, 99.0}}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        LayoutCase{"CrLf", "1\r\n2\r\n3\r\n", {1.0, 2.0, 3.0, 99.0}},
+        LayoutCase{"BareLf", "1\n2\n3\n", {1.0, 2.0, 3.0, 99.0}},
+        LayoutCase{"Mixed", "1\n2\r\n3\n", {1.0, 2.0, 3.0, 99.0}},
+        LayoutCase{"NoFinalLineEnd", "1\r\n2\r\n3", {1.0, 2.0, 3.0, 99.0}},
+        LayoutCase{"EmptyLines", "\r\n2\r\n\r\n", {kEmpty, 2.0, kEmpty, 99.0}},
+        LayoutCase{"NoText", "", {kEmpty, kEmpty, kEmpty, 99.0}},
+        LayoutCase{"LoneCr", "1\r2\r3\r", {1.0, 2.0, 3.0, 99.0}},
+        LayoutCase{"LoneCrInsideACrLfFile", "1\r2\r\n3\r\n", {1.0, 2.0, 3.0, 99.0}},
+        LayoutCase{"CrBeforeCrLfIsAnEmptyLine", "1\r\r\n3\r\n", {1.0, kEmpty, 3.0, 99.0}},
+        LayoutCase{"LfCrIsTwoLineEnds", "1\n\r3\n", {1.0, kEmpty, 3.0, 99.0}},
+        LayoutCase{"Utf8ByteOrderMark", kBom + "1\r\n2\r\n", {1.0, 2.0, kEmpty, 99.0}},
+        LayoutCase{"ByteOrderMarkAndLoneCr", kBom + "1\r2\r3", {1.0, 2.0, 3.0, 99.0}},
+        LayoutCase{"ByteOrderMarkOnly", kBom, {kEmpty, kEmpty, kEmpty, 99.0}},
+        LayoutCase{
+            "ByteOrderMarkLaterIsNoNumber", "1\r\n" + kBom + "2\r\n", {1.0, kEmpty, kEmpty, 99.0}},
+        LayoutCase{"TwoByteOrderMarks", kBom + kBom + "1\r\n", {kEmpty, kEmpty, kEmpty, 99.0}}),
+    kCaseName);
 
 TEST(ReadValueTextTest, ReadsOnlyTheFirst36Lines) {
     std::string text;
@@ -116,7 +131,9 @@ TEST(ReadValueTextTest, ReadsOnlyTheFirst36Lines) {
     ReadValueText(table, text);
 
     for (int line = 1; line <= kCells; ++line) {
-        EXPECT_EQ(table.cell((line - 1) / kFields + 1, (line - 1) % kFields + 1), line)
+        EXPECT_EQ(
+            table.cell((line - 1) / calc::kCellsPerRow + 1, (line - 1) % calc::kCellsPerRow + 1),
+            line)
             << "line " << line;
     }
 }

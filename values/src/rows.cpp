@@ -8,34 +8,37 @@
 namespace velmorad::values {
 namespace {
 
-constexpr int kEntryFields = 10;
 constexpr double kSelected = -1.0;
 constexpr double kCleared = 0.0;
 
 }  // namespace
 
-void StoreRow(ValueTable& table, int configuration, const CalculatorFields& screen) {
-    for (int field = 1; field <= kEntryFields; ++field) {
+void StoreRow(ValueTable& table, calc::Configuration configuration,
+              const CalculatorFields& screen) {
+    const int row = calc::RowOf(configuration);
+    for (int field = 1; field <= calc::kEntryFieldCount; ++field) {
         const double number = calc::ReadNumber(screen.fieldText(field));
         // A stored row holds numbers only: an entry beyond the double range
         // ("1e999" reads as infinity) is stored as 0, like a text without a number.
-        table.setCell(configuration, field, std::isfinite(number) ? number : 0.0);
+        table.setCell(row, field, std::isfinite(number) ? number : 0.0);
     }
-    for (const int option : {kYesField, kNoField}) {
-        table.setCell(configuration, option, screen.optionSelected(option) ? kSelected : kCleared);
+    for (const int option : {calc::kYesCell, calc::kNoCell}) {
+        table.setCell(row, option, screen.optionSelected(option) ? kSelected : kCleared);
     }
 }
 
-void RestoreRow(const ValueTable& table, int configuration, CalculatorFields& screen) {
-    for (int field = 1; field <= kEntryFields; ++field) {
-        const ValueTable::Cell cell = table.cell(configuration, field);
+void RestoreRow(const ValueTable& table, calc::Configuration configuration,
+                CalculatorFields& screen) {
+    const int row = calc::RowOf(configuration);
+    for (int field = 1; field <= calc::kEntryFieldCount; ++field) {
+        const ValueTable::Cell cell = table.cell(row, field);
         screen.setFieldText(field, cell ? ShortestText(*cell) : std::string());
     }
     // "Yes" before "No", so a row with both selected ends on "No". Any value
     // other than 0 (a file edited by hand may hold 1 or 5) counts as selected,
     // as a nonzero number means true.
-    for (const int option : {kYesField, kNoField}) {
-        const ValueTable::Cell cell = table.cell(configuration, option);
+    for (const int option : {calc::kYesCell, calc::kNoCell}) {
+        const ValueTable::Cell cell = table.cell(row, option);
         if (cell && *cell != kCleared) {
             screen.setOptionTrue(option);
         } else {

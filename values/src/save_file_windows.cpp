@@ -7,10 +7,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 #include <string>
+#include <system_error>
 #include <utility>
 
+#include "file_kind.h"
 #include "save_file.h"
 
 namespace velmorad::values::detail {
@@ -47,8 +48,8 @@ std::string SystemMessage(DWORD error) {
     return text.empty() ? "error " + std::to_string(error) : Utf8(text);
 }
 
-std::string Describe(std::string_view failure, const fs::path& path, DWORD error) {
-    return std::string(failure) + " " + Utf8(path.native()) + ": " + SystemMessage(error);
+WriteResult Fail(std::string_view failure, const fs::path& path, DWORD error) {
+    return SaveFailure(failure, path, SystemMessage(error));
 }
 
 // Writes every byte, forces them to disk and closes; on failure
@@ -64,10 +65,10 @@ bool WriteFlushClose(HANDLE file, std::string_view bytes) {
         bytes.remove_prefix(done);
     }
     written = written && ::FlushFileBuffers(file) != 0;
-    const DWORD write_error = ::GetLastError();
+    const DWORD writeError = ::GetLastError();
     const bool closed = ::CloseHandle(file) != 0;
     if (!written) {
-        ::SetLastError(write_error);
+        ::SetLastError(writeError);
     }
     return written && closed;
 }
@@ -83,9 +84,9 @@ public:
             path_ = folder / (target.filename().native() + L".tmp" + std::to_wstring(seed >> 33));
             file_ = ::CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-            creation_error_ = ::GetLastError();
+            creationError_ = ::GetLastError();
             if (file_ != INVALID_HANDLE_VALUE ||
-                (creation_error_ != ERROR_FILE_EXISTS && creation_error_ != ERROR_ALREADY_EXISTS)) {
+                (creationError_ != ERROR_FILE_EXISTS && creationError_ != ERROR_ALREADY_EXISTS)) {
                 break;
             }
         }
@@ -103,7 +104,7 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     [[nodiscard]] bool created() const { return created_; }
-    [[nodiscard]] DWORD creationError() const { return creation_error_; }
+    [[nodiscard]] DWORD creationError() const { return creationError_; }
     [[nodiscard]] const fs::path& path() const { return path_; }
 
     bool finish(std::string_view bytes) {
@@ -121,43 +122,38 @@ public:
 private:
     fs::path path_;
     HANDLE file_ = INVALID_HANDLE_VALUE;
-    DWORD creation_error_ = 0;
+    DWORD creationError_ = 0;
     bool created_ = false;
     bool renamed_ = false;
 };
 
-WriteResult SaveFileOrFail(const fs::path& path, std::string_view bytes) {
+}  // namespace
+
+WriteResult SaveWithSystemCalls(const fs::path& path, std::string_view bytes) {
+    // Only a regular file is replaced, as on every system.
+    std::error_code error;
+    if (const std::string_view kind = WhyNotARegularFile(fs::status(path, error).type());
+        !kind.empty()) {
+        return SaveFailure("refusing to replace", path, std::string(kind));
+    }
     // Windows refuses to replace a read-only file; Wine does not, so it is
     // asked first, the same everywhere.
     if (const DWORD attributes = ::GetFileAttributesW(path.c_str());
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        return WriteResult::Failure(Describe("cannot replace", path, ERROR_ACCESS_DENIED));
+        return Fail("cannot replace", path, ERROR_ACCESS_DENIED);
     }
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(L".");
     TemporaryFile temporary(folder, path);
     if (!temporary.created()) {
-        return WriteResult::Failure(
-            Describe("cannot create a temporary file beside", path, temporary.creationError()));
+        return Fail("cannot create a temporary file beside", path, temporary.creationError());
     }
     if (!temporary.finish(bytes)) {
-        return WriteResult::Failure(Describe("cannot write", temporary.path(), ::GetLastError()));
+        return Fail("cannot write", temporary.path(), ::GetLastError());
     }
     if (!temporary.replace(path)) {
-        return WriteResult::Failure(Describe("cannot replace", path, ::GetLastError()));
+        return Fail("cannot replace", path, ::GetLastError());
     }
     return {};
-}
-
-}  // namespace
-
-WriteResult SaveFile(const fs::path& path, std::string_view bytes) {
-    // Every Win32 call reports through GetLastError, so only an allocation
-    // can throw.
-    try {
-        return SaveFileOrFail(path, bytes);
-    } catch (const std::bad_alloc&) {
-        return WriteResult::Failure("out of memory");  // short enough to need no allocation
-    }
 }
 
 }  // namespace velmorad::values::detail

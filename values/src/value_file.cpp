@@ -1,64 +1,177 @@
 #include "velmorad/values/value_file.h"
 
-#include <fstream>
+#include <cerrno>
 #include <new>
 #include <system_error>
 
+#include "file_kind.h"
 #include "save_file.h"
 #include "velmorad/values/value_text.h"
 
+#ifdef VELMORAD_POSIX_FILES
+#include <fcntl.h>
+#include <unistd.h>
+#else
+#include <fstream>
+#endif
+
 namespace velmorad::values {
 namespace {
+
+namespace fs = std::filesystem;
+using Outcome = ReadResult::Outcome;
 
 // Far more than 36 lines of numbers need, even with blanks around them; a
 // huge file is never read whole.
 constexpr std::size_t kMaxReadBytes = 64 * 1024;
 
+ReadResult Reading(Outcome outcome, std::string_view reason = {}) {
+    ReadResult result;
+    result.outcome = outcome;
+    result.reason = reason;
+    return result;
+}
+
+#ifdef VELMORAD_POSIX_FILES
+
+// Only "no such file" is a missing file.
+ReadResult FailedCall(int errorNumber) {
+    return errorNumber == ENOENT ? Reading(Outcome::Missing)
+                                 : Reading(Outcome::Unreadable, detail::ErrorText(errorNumber));
+}
+
+// Read so far for a regular file, else unreadable.
+ReadResult OfKind(const struct stat& info) {
+    const std::string_view kind = detail::WhyNotARegularFile(detail::FileType(info.st_mode));
+    return kind.empty() ? Reading(Outcome::Read) : Reading(Outcome::Unreadable, kind);
+}
+
+// The file's first kMaxReadBytes + 1 bytes into bytes. Any failure but "no
+// such file" (no permission, an I/O error, a folder, device, pipe or socket
+// under the name) makes the file unreadable, so that it is never replaced
+// unseen. The name is looked up before it is opened: opening a device may act
+// on it, and a pipe could block the start. A link is followed, as the save
+// follows it.
+ReadResult ReadStart(const fs::path& file, std::string& bytes) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        return FailedCall(errno);
+    }
+    if (ReadResult kind = OfKind(info); kind.outcome != Outcome::Read) {
+        return kind;
+    }
+    // Not blocking, in case the name became a pipe since it was looked up.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return FailedCall(errno);
+    }
+    ReadResult result = ::fstat(fd, &info) != 0 ? FailedCall(errno) : OfKind(info);
+    if (result.outcome == Outcome::Read) {
+        bytes.resize(kMaxReadBytes + 1);
+        std::size_t size = 0;
+        while (size < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                result = FailedCall(errno);
+                break;
+            }
+            if (got == 0) {
+                break;
+            }
+            size += static_cast<std::size_t>(got);
+        }
+        bytes.resize(size);
+    }
+    ::close(fd);
+    return result;
+}
+
+#else
+
+ReadResult ReadStart(const fs::path& file, std::string& bytes) {
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (status.type() == fs::file_type::not_found) {
+        return Reading(Outcome::Missing);
+    }
+    if (error) {
+        return Reading(Outcome::Unreadable, error.message());
+    }
+    if (const std::string_view kind = detail::WhyNotARegularFile(status.type()); !kind.empty()) {
+        return Reading(Outcome::Unreadable, kind);
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return Reading(Outcome::Unreadable, "it cannot be opened");
+    }
+    bytes.resize(kMaxReadBytes + 1);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad()) {
+        return Reading(Outcome::Unreadable, "it cannot be read");
+    }
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return Reading(Outcome::Read);
+}
+
+#endif
+
+// Why the bytes are plainly not this format's text; empty when they may be.
+// An editor saving "Unicode" writes UTF-16 with a byte-order mark; no text of
+// any 8-bit encoding holds NUL bytes.
+std::string_view WhyNotText(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        return "it is UTF-16 text, which is not the format of this file";
+    }
+    if (bytes.find('\0') != std::string_view::npos) {
+        return "it holds NUL bytes, so it is not plain text";
+    }
+    return {};
+}
+
 }  // namespace
 
-ReadResult ReadValueFile(ValueTable& table, const std::filesystem::path& directory) {
+ReadResult ReadValueFile(ValueTable& table, const fs::path& directory) {
     ReadResult result;
     try {
-        const std::filesystem::path file = directory / kValueFileName;
+        const fs::path file = directory / kValueFileName;
+        std::string text;
+        result = ReadStart(file, text);
         std::error_code error;
-        result.path = std::filesystem::absolute(file, error);
-        // A directory, device or pipe of that name is no value file (and a
-        // pipe or device could block or never end).
-        if (!std::filesystem::is_regular_file(file, error)) {
+        result.path = fs::absolute(file, error);
+        if (result.outcome != Outcome::Read) {
             return result;
         }
-        std::ifstream in(file, std::ios::binary);
-        std::string text(kMaxReadBytes + 1, '\0');
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        if (in.bad()) {
-            return result;  // a read error part-way: no part of the file counts
+        if (const std::string_view reason = WhyNotText(text); !reason.empty()) {
+            result.outcome = Outcome::Unreadable;
+            result.reason = reason;
+            return result;
         }
-        text.resize(static_cast<std::size_t>(in.gcount()));
         if (text.size() > kMaxReadBytes) {
             // The line cut by the bound is incomplete: only whole lines count.
             text.resize(kMaxReadBytes);
-            text.resize(text.rfind('\n') + 1);  // npos + 1 == 0: no whole line
+            text.resize(text.find_last_of("\r\n") + 1);  // npos + 1 == 0: no whole line
         }
         ReadValueText(table, text);
-        result.outcome = ReadResult::Outcome::Read;
     } catch (const std::bad_alloc&) {
-        // Reading ignores every failure; the table is only filled at the end.
+        // The table is only filled at the end, so it is as it was.
+        result.outcome = Outcome::Unreadable;
+        result.reason = "out of memory";  // short enough to need no allocation
     }
     return result;
 }
 
-WriteResult WriteValueFile(const ValueTable& table, const std::filesystem::path& directory) {
+WriteResult WriteValueFile(const ValueTable& table, const fs::path& directory) {
     try {
-        const std::filesystem::path file = directory / kValueFileName;
+        const fs::path file = directory / kValueFileName;
         WriteResult result = detail::SaveFile(file, ValueFileText(table));
         std::error_code error;
-        result.path = std::filesystem::absolute(file, error);
-        if (!result) {
-            result.reason = result.message;
-        }
+        result.path = fs::absolute(file, error);
         return result;
     } catch (const std::bad_alloc&) {
-        return WriteResult::Failure("out of memory");  // short enough to need no allocation
+        return detail::OutOfMemory();
     }
 }
 

@@ -8,9 +8,9 @@ namespace {
 
 // Cells are kept row by row, the order in which the value file lists them.
 std::size_t CellIndex(int configuration, int field) {
-    assert(configuration >= 1 && configuration <= kConfigurations);
-    assert(field >= 1 && field <= kFields);
-    return static_cast<std::size_t>((configuration - 1) * kFields + (field - 1));
+    assert(configuration >= 1 && configuration <= calc::kConfigurationCount);
+    assert(field >= 1 && field <= calc::kCellsPerRow);
+    return static_cast<std::size_t>((configuration - 1) * calc::kCellsPerRow + (field - 1));
 }
 
 }  // namespace

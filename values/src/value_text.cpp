@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kBlanks = " \t";
+// What an editor saving "UTF-8" may put before the first line.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -51,8 +53,8 @@ std::optional<double> LineNumber(std::string_view line) {
 
 std::string ValueFileText(const ValueTable& table) {
     std::string text;
-    for (int configuration = 1; configuration <= kConfigurations; ++configuration) {
-        for (int field = 1; field <= kFields; ++field) {
+    for (int configuration = 1; configuration <= calc::kConfigurationCount; ++configuration) {
+        for (int field = 1; field <= calc::kCellsPerRow; ++field) {
             if (const ValueTable::Cell cell = table.cell(configuration, field)) {
                 text += ShortestText(*cell);
             }
@@ -63,15 +65,22 @@ std::string ValueFileText(const ValueTable& table) {
 }
 
 void ReadValueText(ValueTable& table, std::string_view text) {
-    for (int line_index = 0; line_index < kConfigurations * kFields && !text.empty();
-         ++line_index) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
+    if (text.starts_with(kUtf8ByteOrderMark)) {
+        text.remove_prefix(kUtf8ByteOrderMark.size());
+    }
+    for (int lineIndex = 0; lineIndex < calc::kTableCellCount && !text.empty(); ++lineIndex) {
+        const std::size_t end = text.find_first_of("\r\n");
+        const std::string_view line = text.substr(0, end);
+        if (end == std::string_view::npos) {
+            text = {};
+        } else {
+            // CR LF is one line end, not a lone CR followed by an empty line.
+            text.remove_prefix(text.compare(end, kLineEnd.size(), kLineEnd) == 0
+                                   ? end + kLineEnd.size()
+                                   : end + 1);
         }
-        table.setCell(line_index / kFields + 1, line_index % kFields + 1, LineNumber(line));
+        table.setCell(lineIndex / calc::kCellsPerRow + 1, lineIndex % calc::kCellsPerRow + 1,
+                      LineNumber(line));
     }
 }
 

@@ -4,13 +4,12 @@
 #include <string>
 #include <variant>
 
+#include "velmorad/calc/fields.h"
+
 namespace velmorad::calc {
 
-// Board cross-sections, numbered as the rows of the value table.
-enum class Configuration : int { Microstrip = 1, EmbeddedMicrostrip = 2, Stripline = 3 };
-
 // The texts of entry fields 1 to 10 of one calculator screen; index 0 is field 1.
-using EntryTexts = std::array<std::string, 10>;
+using EntryTexts = std::array<std::string, kEntryFieldCount>;
 
 // An entry below the minimum, or input that leaves the double range.
 struct MissingData {

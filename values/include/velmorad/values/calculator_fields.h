@@ -6,15 +6,16 @@
 namespace velmorad::values {
 
 // What the value store needs of a calculator screen: the texts of entry
-// fields 1 to 10 and the two termination options (fields 11 "Yes", 12 "No").
+// fields 1 to calc::kEntryFieldCount and the two termination options, named
+// by their cells calc::kYesCell and calc::kNoCell.
 class CalculatorFields {
 public:
     virtual ~CalculatorFields() = default;
 
-    [[nodiscard]] virtual std::string fieldText(int field) const = 0;  // field 1..10
-    virtual void setFieldText(int field, std::string_view text) = 0;   // field 1..10
+    [[nodiscard]] virtual std::string fieldText(int field) const = 0;
+    virtual void setFieldText(int field, std::string_view text) = 0;
 
-    [[nodiscard]] virtual bool optionSelected(int field) const = 0;  // field 11 or 12
+    [[nodiscard]] virtual bool optionSelected(int field) const = 0;
     // Selects the option and clears the other, with exactly the effect of the
     // user's click ("Yes" shows the tolerance rows, "No" hides them).
     virtual void setOptionTrue(int field) = 0;

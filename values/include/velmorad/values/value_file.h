@@ -27,14 +27,18 @@ struct ReadResult {
 
 // Fills the cells from the value file in the folder as ReadValueText does,
 // reading no more than its first 64 KiB. A missing or unreadable file leaves
-// the table as it was. Never throws.
+// the table as it was. Unreadable is anything but a regular file under the
+// name (it is never opened, so a pipe or device cannot block the start), any
+// failure to open or read it but "no such file", and bytes that are plainly
+// no such text (UTF-16, NUL bytes). Never throws.
 ReadResult ReadValueFile(ValueTable& table, const std::filesystem::path& directory = ".");
 
 struct WriteResult {
     bool ok = true;
     std::string message;         // one line for standard error; empty on success
     std::filesystem::path path;  // the value file's full path
-    std::string reason;          // why the write failed, in plain words; empty on success
+    std::string reason;          // why the write failed, in plain words (strerror's text or
+                                 // a refusal's); empty on success
     explicit operator bool() const { return ok; }
 
     [[nodiscard]] static WriteResult Failure(std::string line) {
@@ -47,7 +51,9 @@ struct WriteResult {
 
 // Rewrites all 36 lines atomically: the previous file stays intact unless the
 // new one is complete on disk (only a folder that takes no new file forces an
-// overwrite in place). Never throws.
+// overwrite in place, which never leaves less than a complete table). Only a
+// regular file is replaced, and a link only followed where another user
+// cannot have planted it; each refusal is a failure. Never throws.
 [[nodiscard]] WriteResult WriteValueFile(const ValueTable& table,
                                          const std::filesystem::path& directory = ".");
 

@@ -16,7 +16,8 @@ std::string ValueFileText(const ValueTable& table);
 // Sets one cell for each of the text's first 36 lines: to the line's number
 // when the line is wholly one number (blanks, that is spaces and tabs, around
 // it allowed), else to empty. Cells past the last line keep what they held.
-// Lines end with CR LF or LF; the last one may lack its end.
+// Lines end with CR LF, LF or a lone CR (as old editors wrote); the last one
+// may lack its end. A UTF-8 byte-order mark before the first line is skipped.
 void ReadValueText(ValueTable& table, std::string_view text);
 
 }  // namespace velmorad::values

@@ -6,12 +6,10 @@
 #                                  PDF queue velmorad-pdf as its default
 #   private-cups.sh nodefault DIR  delete that queue: the server then has no
 #                                  destination at all, so no default printer
-#   private-cups.sh default DIR    add the queue again and make it the default
-#   private-cups.sh env DIR        print the client settings again
 #   private-cups.sh stop DIR       stop the server and remove its cups-pdf file
 #
-# start and env print shell lines for eval:
-#   eval "$(scripts/private-cups.sh start /tmp/cups)"
+# start prints shell lines for eval:
+#   eval "$(tests/driver/private-cups.sh start /tmp/cups)"
 # which point CUPS_SERVER at the server's Unix socket DIR/run/cups.sock.
 # Every printed job lands as a PDF in DIR/pdf, named after the job's title
 # with blanks as underscores (the title "Brenwick Crosstalk Calculator" gives
@@ -20,9 +18,9 @@
 # again); it refuses a non-empty DIR that it did not set up itself.
 #
 # The server listens on that socket only (no TCP port), so it runs beside the
-# system's cupsd without conflict. start, nodefault, default and stop need
-# root: cupsd runs its filters as lp, and the cups-pdf backend runs only as
-# root. The clients may be any user.
+# system's cupsd without conflict. Each subcommand needs root: cupsd runs its
+# filters as lp, and the cups-pdf backend runs only as root. The clients may
+# be any user.
 set -euo pipefail
 # lpstat's answers, which are matched below, are translated in other locales.
 export LC_ALL=C
@@ -37,7 +35,7 @@ die() {
 }
 
 usage() {
-    sed -n '5,11p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '5,9p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 
@@ -298,19 +296,11 @@ nodefault() {
     fi
 }
 
-default() {
-    need_root default
-    answers || die "no server running on $sock"
-    add_queue
-}
-
 command=${1:-}
 set_paths "${2:-}"
 case $command in
 start) start ;;
 stop) stop ;;
 nodefault) nodefault ;;
-default) default ;;
-env) print_env ;;
 *) usage ;;
 esac

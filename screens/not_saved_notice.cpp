@@ -1,0 +1,57 @@
+#include "not_saved_notice.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+#include "elements.h"
+
+namespace velmorad::screens {
+namespace {
+
+constexpr double kTextPoints = 9.75;
+
+constexpr Element kLayout[] = {
+    WrappedLabel("Label1", {240, 180, 6825, 735}, "", kTextPoints),
+    WrappedLabel("Label2", {240, 1020, 6825, 855}, ""),
+    WrappedLabel("Label3", {240, 1980, 6825, 495}, ""),
+    Button("Command1", {1200, 2640, 2175, 495}, "Try Again", kTextPoints),
+    Button("Command2", {3930, 2640, 2175, 495}, "End Without Saving", kTextPoints),
+};
+
+// The path without "./" steps; a long one has no blanks to wrap at, so it
+// may break after each slash.
+QString Breakable(const std::filesystem::path& file) {
+    QString text = QString::fromStdString(file.lexically_normal().string());
+    text.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    return text;
+}
+
+}  // namespace
+
+E2::E2() : ScreenWindow({kName, "Brenwick", {1020, 1425, 7305, 3375}}) {
+    BuildElements(client(), kLayout);
+}
+
+void E2::tell(NotSaved cause, const std::filesystem::path& file, const std::string& reason) {
+    const auto control = [this](const char* name) {
+        return client()->findChild<QWidget*>(QString::fromLatin1(name));
+    };
+    const auto setText = [&control](const char* name, const QString& text) {
+        qobject_cast<QLabel*>(control(name))->setText(text);
+    };
+    const bool unreadable = cause == NotSaved::Unreadable;
+    setText("Label1", unreadable ? QStringLiteral("The entries were not saved: the file that holds "
+                                                  "the stored entries could not be read at start. "
+                                                  "Replace it with this run's entries?")
+                                 : QStringLiteral("The entries were not saved: the file could not "
+                                                  "be written. Free some space or mend the "
+                                                  "folder's permissions, then try again."));
+    setText("Label2", QStringLiteral("File: ") + Breakable(file));
+    setText("Label3", QStringLiteral("Reason: ") + QString::fromStdString(reason));
+    qobject_cast<QAbstractButton*>(control("Command1"))
+        ->setText(unreadable ? QStringLiteral("Replace It") : QStringLiteral("Try Again"));
+    // Replacing cannot be undone: the focus rests on the choice that keeps the file.
+    control(unreadable ? "Command2" : "Command1")->setFocus();
+}
+
+}  // namespace velmorad::screens

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "CROSS_3.h"
+#include "CROSS_4.h"
+#include "CROSS_5.h"
+
+namespace velmorad::screens {
+
+// The seven screens, and e2, the notice of entries not saved; each exists at
+// most once in a run.
+enum class ScreenId { COpen, Config, Micro, Embed, Strip, E1, CEnd, E2 };
+
+// A calculator screen: its layout (name, configuration, place and geometry
+// rows) and the button of the chooser that opens it.
+struct CalculatorScreenEntry {
+    ScreenId id;
+    const CalculatorLayout* layout;
+    const char* chooserButton;
+};
+
+// The calculator screens, in the chooser's order.
+inline constexpr CalculatorScreenEntry kCalculatorScreens[] = {
+    {ScreenId::Micro, &kMicroLayout, "Command1"},
+    {ScreenId::Embed, &kEmbedLayout, "Command2"},
+    {ScreenId::Strip, &kStripLayout, "Command3"},
+};
+
+// c_open, config and the calculator screens: exactly one of them is visible
+// between the start and the end of a run.
+inline constexpr auto kMainScreens = [] {
+    std::array<ScreenId, 2 + std::size(kCalculatorScreens)> ids{ScreenId::COpen, ScreenId::Config};
+    for (std::size_t k = 0; k < std::size(kCalculatorScreens); ++k) {
+        ids[2 + k] = kCalculatorScreens[k].id;
+    }
+    return ids;
+}();
+
+// Every screen: the main ones, then the notices e1 and e2 and the closing
+// screen.
+inline constexpr auto kAllScreens = [] {
+    std::array<ScreenId, kMainScreens.size() + 3> ids{};
+    for (std::size_t k = 0; k < kMainScreens.size(); ++k) {
+        ids[k] = kMainScreens[k];
+    }
+    ids[kMainScreens.size()] = ScreenId::E1;
+    ids[kMainScreens.size() + 1] = ScreenId::E2;
+    ids[kMainScreens.size() + 2] = ScreenId::CEnd;
+    return ids;
+}();
+
+// The calculator screen's entry, or nullptr for any other screen.
+[[nodiscard]] const CalculatorScreenEntry* CalculatorScreenOf(ScreenId id);
+
+// The name the screen bears (its objectName): "c_open", "micro", "e2", ...
+[[nodiscard]] const char* ScreenName(ScreenId id);
+
+}  // namespace velmorad::screens

@@ -1,0 +1,13 @@
+#include "twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace velmorad::screens {
+
+double DisplayDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() : kTwipsPerInch / kTwipsPerPixel;
+}
+
+}  // namespace velmorad::screens

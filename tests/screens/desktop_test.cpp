@@ -1,0 +1,282 @@
+// What a desktop does to the screens and asks of them: platform themes that
+// change fonts, palette and style after the start, screen readers that walk
+// the accessibility tree, and window managers that place, stack and resize.
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+#include <QWindow>
+
+#include "artwork.h"
+#include "flow_harness.h"
+#include "picture_box.h"
+
+namespace velmorad::screens::testing {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QString kToStrip = ChooserButton(u"strip"_s);
+const QString kQuestion = u"Are there terminations at BOTH ends of the traces?"_s;
+
+QAccessibleInterface* Accessible(QObject* object) {
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// The names a screen reader hears for the titles of the screen's menu bar.
+QStringList MenuTitleNames(const ScreenWindow& screen) {
+    QStringList names;
+    QAccessibleInterface* bar = Accessible(screen.menuBar());
+    for (int i = 0; i < bar->childCount(); ++i) {
+        QAccessibleInterface* title = bar->child(i);
+        if (title->role() != QAccessible::MenuItem) {
+            return {u"not a menu item: "_s + title->text(QAccessible::Name)};
+        }
+        names << title->text(QAccessible::Name);
+    }
+    return names;
+}
+
+}  // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QuietenOffscreenNotes(); }
+    void init() { FailOnWarnings(); }
+
+    void themeChangesAfterTheStartDoNotReachTheScreens_data();
+    void themeChangesAfterTheStartDoNotReachTheScreens();
+    void readersHearEachControlByNameAndRole_data();
+    void readersHearEachControlByNameAndRole();
+    void menuTitlesAreNamedByTheirWords();
+    void yesAndNoAreOneRadioGroup();
+    void noticeIsKeptAboveTheCalculatorThatRaisedIt();
+    void windowsAreFixedAndCannotBeMaximised();
+};
+
+void DesktopTest::themeChangesAfterTheStartDoNotReachTheScreens_data() {
+    QTest::addColumn<QString>("change");
+    for (const char* change :
+         {"application font", "button class font", "label class font", "dark palette",
+          "line edit class palette", "another style", "style sheet"}) {
+        QTest::newRow(change) << QString::fromLatin1(change);
+    }
+}
+
+// What a theme does once the program runs (qt6ct applies its font and the
+// GTK theme its palette after the start, either on a theme change): the
+// screens are drawn as before, pixel for pixel, once the change is handled.
+void DesktopTest::themeChangesAfterTheStartDoNotReachTheScreens() {
+    QFETCH(QString, change);
+    FlowHarness run(ValueFile(ExampleRow(), kEmptyRow, kEmptyRow));
+    run.startRun();
+    const QString played = run.play({kAgree, kToMicro, u"micro.Command4"_s});
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    // The diagrams are drawn in a face of their own, which another face
+    // loaded meanwhile may change by a few edge pixels; they are left out.
+    QWidget* client = run.window(u"micro"_s)->client();
+    for (QWidget* picture : client->findChildren<PictureBox*>()) {
+        picture->hide();
+    }
+    const QImage before = client->grab().toImage();
+
+    QFont big(u"DejaVu Serif"_s, 12);
+    QPalette dark(QColor(0x30, 0x30, 0x30));
+    if (change == u"application font") {
+        QApplication::setFont(big);
+    } else if (change == u"button class font") {
+        QApplication::setFont(big, "QPushButton");
+    } else if (change == u"label class font") {
+        QApplication::setFont(big, "QLabel");
+    } else if (change == u"dark palette") {
+        QApplication::setPalette(dark);
+    } else if (change == u"line edit class palette") {
+        QApplication::setPalette(dark, "QLineEdit");
+    } else if (change == u"another style") {
+        QApplication::setStyle(QStyleFactory::create(u"Windows"_s));
+    } else {
+        qApp->setStyleSheet(u"QWidget { background: black; color: white; }"_s);
+    }
+    // The change is put back once it has been handled, as a theme's would be.
+    QTRY_COMPARE(QApplication::font(), CaptionFont(0));
+    QTRY_COMPARE(QApplication::palette(), PinnedPalette());
+    QTRY_COMPARE(QApplication::style()->name(), u"fusion"_s);
+    QTRY_VERIFY(qApp->styleSheet().isEmpty());
+    QTRY_COMPARE(client->grab().toImage(), before);
+}
+
+void DesktopTest::readersHearEachControlByNameAndRole_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("control");  // empty: the window itself
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");  // what it contains
+
+    const QString warning =
+        u"WARNING. The results obtained with this program are only approximate"_s;
+    QTest::newRow("c_open warning, name and description the text")
+        << u"c_open"_s << u"Picture2"_s << int(QAccessible::Graphic)
+        << QString::fromLatin1(artwork::kWarningText) << warning;
+    QTest::newRow("c_open logo") << u"c_open"_s << u"Picture1"_s << int(QAccessible::Graphic)
+                                 << u"Brenwick Circuit Engineering"_s << u"logo"_s;
+    QTest::newRow("c_open Disagree")
+        << u"c_open"_s << u"Command2"_s << int(QAccessible::Button) << u"Disagree"_s << QString();
+    QTest::newRow("config microstrip button")
+        << u"config"_s << u"Command1"_s << int(QAccessible::Button) << u"Microstrip"_s
+        << u"same height H above one plane"_s;
+    QTest::newRow("config embedded microstrip button")
+        << u"config"_s << u"Command2"_s << int(QAccessible::Button) << u"Embedded Microstrip"_s
+        << u"at height H2"_s;
+    QTest::newRow("config stripline button")
+        << u"config"_s << u"Command3"_s << int(QAccessible::Button) << u"Stripline"_s
+        << u"between an upper and a lower plane"_s;
+    QTest::newRow("config stripline diagram")
+        << u"config"_s << u"Picture3"_s << int(QAccessible::Graphic) << u"Stripline"_s
+        << u"H1b and H2b"_s;
+    QTest::newRow("micro H field, named by its caption")
+        << u"micro"_s << u"Text1"_s << int(QAccessible::EditableText) << u"H"_s << QString();
+    QTest::newRow("micro option frame, a group named by the question")
+        << u"micro"_s << u"Picture1"_s << int(QAccessible::Grouping) << kQuestion << QString();
+    QTest::newRow("micro Yes") << u"micro"_s << u"Option1"_s << int(QAccessible::RadioButton)
+                               << u"Yes"_s << QString();
+    QTest::newRow("micro No") << u"micro"_s << u"Option2"_s << int(QAccessible::RadioButton)
+                              << u"No"_s << QString();
+    QTest::newRow("e1, an alert") << u"e1"_s << QString() << int(QAccessible::AlertMessage)
+                                  << u"Please Enter All Data"_s << QString();
+}
+
+void DesktopTest::readersHearEachControlByNameAndRole() {
+    QFETCH(QString, screen);
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    FlowHarness run;
+    run.startRun();
+    QStringList events;
+    if (screen != u"c_open"_s) {
+        events << kAgree;
+    }
+    if (screen == u"micro"_s || screen == u"e1"_s) {
+        events << kToMicro;
+    }
+    if (screen == u"e1"_s) {
+        events << u"micro.Command4"_s;
+    }
+    const QString played = run.play(events);
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+
+    QObject* target = control.isEmpty() ? static_cast<QObject*>(run.window(screen))
+                                        : run.control(screen, control);
+    QVERIFY(target);
+    QAccessibleInterface* accessible = Accessible(target);
+    QVERIFY(accessible && accessible->isValid());
+    QCOMPARE(int(accessible->role()), role);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QVERIFY2(accessible->text(QAccessible::Description).contains(description),
+             qPrintable(accessible->text(QAccessible::Description)));
+    if (role == int(QAccessible::Button) && screen == u"config"_s) {
+        QCOMPARE(run.control<QAbstractButton>(screen, control)->text(), QString());
+    }
+    if (control.isEmpty()) {
+        QCOMPARE(run.window(screen)->windowTitle().trimmed().remove(QChar(0x200B)), QString());
+    }
+}
+
+// Only "Help" has a name; pressing it through the reader starts the viewer.
+void DesktopTest::menuTitlesAreNamedByTheirWords() {
+    FlowHarness run;
+    run.startRun();
+    const QString played = run.play({kAgree});
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    QCOMPARE(MenuTitleNames(*run.window(u"config"_s)),
+             (QStringList{QString(), QString(), u"Help"_s}));
+    QAccessibleInterface* help = Accessible(run.window(u"config"_s)->helpAction());
+    QCOMPARE(help->parent()->object(), run.window(u"config"_s)->menuBar());
+    QVERIFY(help->rect().isValid());
+    help->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(run.helpStarts(), 1);
+
+    QVERIFY(run.play({kToMicro}).isEmpty());
+    QCOMPARE(MenuTitleNames(*run.window(u"micro"_s)),
+             (QStringList{QString(), QString(), u"Help"_s}));
+}
+
+// Arrow keys select within the pair, as the user's click does; the pair can
+// still show neither option, and the group holds both.
+void DesktopTest::yesAndNoAreOneRadioGroup() {
+    FlowHarness run;
+    run.startRun();
+    QVERIFY(run.play({kAgree, kToMicro}).isEmpty());
+    auto* yes = run.control<QRadioButton>(u"micro"_s, u"Option1"_s);
+    auto* no = run.control<QRadioButton>(u"micro"_s, u"Option2"_s);
+    QWidget* tolerance = run.control(u"micro"_s, u"Text9"_s);
+    QVERIFY(!yes->isChecked() && !no->isChecked());
+    QVERIFY(yes->autoExclusive() && no->autoExclusive());
+
+    QAccessibleInterface* group = Accessible(run.control(u"micro"_s, u"Picture1"_s));
+    QCOMPARE(group->childCount(), 2);
+    QCOMPARE(group->child(0)->object(), yes);
+    QCOMPARE(group->child(1)->object(), no);
+    const auto labels = group->relations(QAccessible::Label);
+    QVERIFY(!labels.isEmpty());
+    QCOMPARE(labels.first().first->text(QAccessible::Name), kQuestion);
+
+    QVERIFY(run.play({u"micro.Option1"_s}).isEmpty());
+    QVERIFY(Accessible(yes)->state().checked && !Accessible(no)->state().checked);
+    QVERIFY(tolerance->isVisible());
+    yes->setFocus();
+    QTRY_VERIFY(yes->hasFocus());
+    QTest::keyClick(yes, Qt::Key_Right);
+    QVERIFY(no->isChecked() && !yes->isChecked() && no->hasFocus());
+    QVERIFY(!tolerance->isVisible());
+    QTest::keyClick(no, Qt::Key_Left);
+    QVERIFY(yes->isChecked() && !no->isChecked() && yes->hasFocus());
+    QVERIFY(tolerance->isVisible());
+}
+
+// The notice is tied to the calculator screen that raised it, without
+// becoming its child. (That readers announce it is seen on the real
+// accessibility bus, in tests/desktop: the offscreen platform has no bridge
+// to pass an alert on.)
+void DesktopTest::noticeIsKeptAboveTheCalculatorThatRaisedIt() {
+    FlowHarness run;
+    run.startRun();
+    const QString played = run.play({kAgree, kToMicro, u"micro.Command4"_s});
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    ScreenWindow* notice = run.window(u"e1"_s);
+    QCOMPARE(notice->parentWidget(), nullptr);
+    QCOMPARE(notice->windowHandle()->transientParent(), run.window(u"micro"_s)->windowHandle());
+
+    QVERIFY(run.play({u"micro.Command1"_s, kToStrip, u"strip.Command4"_s}).isEmpty());
+    QCOMPARE(notice->windowHandle()->transientParent(), run.window(u"strip"_s)->windowHandle());
+    QVERIFY(notice->isVisible());
+}
+
+void DesktopTest::windowsAreFixedAndCannotBeMaximised() {
+    FlowHarness run;
+    run.startRun();
+    QVERIFY(run.play({kAgree, kToMicro, u"micro.Command4"_s}).isEmpty());
+    for (const QString& name : {u"c_open"_s, u"config"_s, u"micro"_s, u"e1"_s}) {
+        const ScreenWindow* screen = run.window(name);
+        QVERIFY2(!(screen->windowFlags() & Qt::WindowMaximizeButtonHint), qPrintable(name));
+        QVERIFY2(screen->windowFlags() & Qt::WindowCloseButtonHint, qPrintable(name));
+        QCOMPARE(screen->minimumSize(), screen->maximumSize());
+    }
+}
+
+}  // namespace velmorad::screens::testing
+
+int main(int argc, char* argv[]) {
+    return velmorad::screens::testing::RunGuiTest<velmorad::screens::testing::DesktopTest>(argc,
+                                                                                           argv);
+}
+
+#include "desktop_test.moc"

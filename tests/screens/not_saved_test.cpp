@@ -1,0 +1,329 @@
+// When the closing step cannot save: the notice e2 with the file and the
+// reason, its answers and their exit statuses, against real failures; and a
+// request to end from outside (what a signal asks for) on every screen.
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "common/files.h"
+#include "flow_harness.h"
+
+namespace velmorad::screens::testing {
+namespace {
+
+using namespace Qt::StringLiterals;
+using velmorad::testing::FileSizeLimit;
+
+const QString kQuitMicro = u"micro.Command2"_s;
+
+// Row 1 as stored, the others empty; the run types 7 into H and quits on micro.
+const QByteArray kStored = ValueFile(u"8,0,0,0,2,2,4.5,12,10,5,-1,0"_s, kEmptyRow, kEmptyRow);
+const QByteArray kSavedOverStored =
+    ValueFile(u"7,0,0,0,2,2,4.5,12,10,5,-1,0"_s, kEmptyRow, kEmptyRow);
+// Over a file that could not be read, the run started from empty fields.
+const QByteArray kSavedFromEmpty = ValueFile(u"7,0,0,0,0,0,0,0,0,0,0,0"_s, kEmptyRow, kEmptyRow);
+
+// Text saved as "Unicode" by a Windows editor: a byte-order mark, then UTF-16LE.
+QByteArray Utf16(const QByteArray& text) {
+    QByteArray bytes = "\xFF\xFE";
+    for (const char c : text) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+const QByteArray kUtf16Stored = Utf16(kStored);
+const QByteArray kWithNul = QByteArray("8\r\n\0\r\n", 6) + QByteArray("\r\n").repeated(34);
+
+QString Reason(int errorNumber) {
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+// The run's folder taken away (renamed aside) and brought back.
+class MissingFolder {
+public:
+    explicit MissingFolder(QString folder) : folder_(std::move(folder)) {
+        QDir().rename(folder_, aside());
+    }
+    ~MissingFolder() { QDir().rename(aside(), folder_); }
+    MissingFolder(const MissingFolder&) = delete;
+    MissingFolder& operator=(const MissingFolder&) = delete;
+
+private:
+    [[nodiscard]] QString aside() const { return folder_ + u"-aside"_s; }
+    QString folder_;
+};
+
+QString LabelText(const FlowHarness& run, const QString& name) {
+    QString text = run.control<QLabel>(u"e2"_s, name)->text();
+    return text.remove(QChar(0x200B));  // the path's break opportunities
+}
+
+// The checks of a run that is to stand on e2: exactly one line on standard
+// error, the notice alone on the display with the file and the reason, the
+// run not yet ended. Returns what is wrong, or an empty text.
+QString CheckNotice(const FlowHarness& run, const QString& errors, const QString& reason,
+                    const QString& firstButton) {
+    const ScreenWindow* notice = run.window(u"e2"_s);
+    const QString file = run.directory() + u"/velmorad.dat"_s;
+    if (!notice || !notice->isVisible()) {
+        return u"e2 is not on the display"_s;
+    }
+    if (run.ends() != 0 || !run.visibleMainScreen().isEmpty()) {
+        return u"the run went on past the failed save"_s;
+    }
+    if (notice->windowTitle() != u"Brenwick"_s || notice->parentWidget()) {
+        return u"e2 is not a top-level window titled Brenwick"_s;
+    }
+    if (LabelText(run, u"Label2"_s) != u"File: "_s + file) {
+        return u"the file reads "_s + LabelText(run, u"Label2"_s);
+    }
+    if (LabelText(run, u"Label3"_s) != u"Reason: "_s + reason) {
+        return u"the reason reads "_s + LabelText(run, u"Label3"_s);
+    }
+    if (!LabelText(run, u"Label1"_s).startsWith(u"The entries were not saved"_s)) {
+        return u"the heading reads "_s + LabelText(run, u"Label1"_s);
+    }
+    if (run.control<QAbstractButton>(u"e2"_s, u"Command1"_s)->text() != firstButton) {
+        return u"the first button is not "_s + firstButton;
+    }
+    if (errors.count(u'\n') != 1 ||
+        !errors.startsWith(u"velmorad: the entries were not saved: "_s) || !errors.contains(file)) {
+        return u"standard error holds: "_s + errors;
+    }
+    return {};
+}
+
+// Runs as the unprivileged user nobody in a child process, which reports
+// through its exit status; the file's bytes are left for the parent to read.
+template <typename Body>
+QString AsNobody(const QString& folder, Body body) {
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody) {
+        return u"there is no user nobody"_s;
+    }
+    if (chown(QFile::encodeName(folder).constData(), nobody->pw_uid, nobody->pw_gid) != 0 ||
+        chown(QFile::encodeName(folder + u"/velmorad.dat"_s).constData(), nobody->pw_uid,
+              nobody->pw_gid) != 0) {
+        return u"cannot hand the folder to nobody: "_s + Reason(errno);
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
+            setuid(nobody->pw_uid) != 0) {
+            _exit(2);
+        }
+        const QString problem = body();
+        if (!problem.isEmpty()) {
+            std::fprintf(stderr, "as nobody: %s\n", qPrintable(problem));
+        }
+        std::fflush(nullptr);
+        _exit(problem.isEmpty() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) {
+        return u"cannot run a child process"_s;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0
+               ? QString()
+               : u"the unprivileged run failed (status "_s + QString::number(status) + u')';
+}
+
+}  // namespace
+
+class NotSavedTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QuietenOffscreenNotes(); }
+    void init() { FailOnWarnings(); }
+
+    void failedSaveIsTold_data();
+    void failedSaveIsTold();
+    void requestToEndActsAsAFrameClose_data();
+    void requestToEndActsAsAFrameClose();
+};
+
+// A real failure at Quit on micro, the cause removed, then the user's answer
+// on e2: Command1 writes ("Try Again", "Replace It"), Command2 ("End Without
+// Saving") and a frame close end with the file as it was.
+void NotSavedTest::failedSaveIsTold_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("cause");  // "size limit", "missing folder", "mode 000", or none
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("firstButton");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("after");
+
+    const QString tryAgain = u"Try Again"_s;
+    const QString replace = u"Replace It"_s;
+    const QString write = u"e2.Command1"_s;
+    const QString end = u"e2.Command2"_s;
+    const QString close = u"close e2"_s;
+    const QString utf16 = u"it is UTF-16 text, which is not the format of this file"_s;
+
+    QTest::newRow("size limit (EFBIG), Try Again once lifted: saved")
+        << kStored << u"size limit"_s << Reason(EFBIG) << tryAgain << write << kEndedSaved
+        << kSavedOverStored;
+    QTest::newRow("size limit, End Without Saving: the file byte for byte")
+        << kStored << u"size limit"_s << Reason(EFBIG) << tryAgain << end << kEndedNotSaved
+        << kStored;
+    QTest::newRow("missing folder, Try Again once back: saved")
+        << kStored << u"missing folder"_s << Reason(ENOENT) << tryAgain << write << kEndedSaved
+        << kSavedOverStored;
+    QTest::newRow("missing folder, frame close: End Without Saving")
+        << kStored << u"missing folder"_s << Reason(ENOENT) << tryAgain << close << kEndedNotSaved
+        << kStored;
+    QTest::newRow("UTF-16 file, Replace It: written")
+        << kUtf16Stored << QString() << utf16 << replace << write << kEndedSaved << kSavedFromEmpty;
+    QTest::newRow("UTF-16 file, End Without Saving: kept byte for byte")
+        << kUtf16Stored << QString() << utf16 << replace << end << kEndedNotSaved << kUtf16Stored;
+    QTest::newRow("NUL bytes, frame close: kept byte for byte")
+        << kWithNul << QString() << u"it holds NUL bytes, so it is not plain text"_s << replace
+        << close << kEndedNotSaved << kWithNul;
+    QTest::newRow("mode 000 to its owner, Replace It: written")
+        << kStored << u"mode 000"_s << Reason(EACCES) << replace << write << kEndedSaved
+        << kSavedFromEmpty;
+    QTest::newRow("mode 000 to its owner, frame close: kept byte for byte")
+        << kStored << u"mode 000"_s << Reason(EACCES) << replace << close << kEndedNotSaved
+        << kStored;
+}
+
+void NotSavedTest::failedSaveIsTold() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, cause);
+    QFETCH(QString, reason);
+    QFETCH(QString, firstButton);
+    QFETCH(QString, answer);
+    QFETCH(int, status);
+    QFETCH(QByteArray, after);
+
+    FlowHarness run(before);
+    const auto body = [&]() -> QString {
+        run.startRun();
+        if (QString played = run.play({kAgree, kToMicro, u"micro.Text1=7"_s}); !played.isEmpty()) {
+            return played;
+        }
+        CapturedErrors errors;
+        {
+            std::optional<FileSizeLimit> limit;
+            std::optional<MissingFolder> missing;
+            if (cause == u"size limit") {
+                limit.emplace(10);
+            } else if (cause == u"missing folder") {
+                missing.emplace(run.directory());
+            }
+            if (QString played = run.play({kQuitMicro}); !played.isEmpty()) {
+                return played;
+            }
+        }
+        if (QString problem = CheckNotice(run, errors.text(), reason, firstButton);
+            !problem.isEmpty()) {
+            return problem;
+        }
+        if (QString played = run.play({answer}); !played.isEmpty()) {
+            return played;
+        }
+        if (run.ends() != 1 || run.status() != status) {
+            return u"ended "_s + QString::number(run.ends()) + u" times, last with status "_s +
+                   QString::number(run.status());
+        }
+        return {};
+    };
+
+    QString problem;
+    if (cause == u"mode 000") {
+        QVERIFY(QFile::setPermissions(run.directory() + u"/velmorad.dat"_s, {}));
+        // Root reads any file: the run has to be someone else's.
+        problem = geteuid() == 0 ? AsNobody(run.directory(), body) : body();
+    } else {
+        problem = body();
+    }
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(run.valueFile(), after);
+    QCOMPARE(QDir(run.directory()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{u"velmorad.dat"_s});
+}
+
+// What a request to end (SIGTERM and the like) does on each screen: what
+// closing it through its frame does, only that a failing save shows no window.
+void NotSavedTest::requestToEndActsAsAFrameClose_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<bool>("sizeLimit");  // the save fails with EFBIG
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("errorLines");
+    QTest::addColumn<QByteArray>("after");
+
+    const QStringList typed = {kAgree, kToMicro, u"micro.Text1=7"_s};
+    QTest::newRow("opening screen: ends, writing nothing")
+        << kStored << QStringList{} << false << kEndedSaved << 0 << kStored;
+    QTest::newRow("chooser: saves the table as read")
+        << kStored << QStringList{kAgree} << false << kEndedSaved << 0 << kStored;
+    QTest::newRow("micro: the typed entries are stored and saved")
+        << kStored << typed << false << kEndedSaved << 0 << kSavedOverStored;
+    QTest::newRow("micro with e1 beside it: micro, not the notice, is closed")
+        << kStored << typed + QStringList{u"micro.Text8="_s, u"micro.Command4"_s} << false
+        << kEndedSaved << 0 << ValueFile(u"7,0,0,0,2,2,4.5,0,10,5,-1,0"_s, kEmptyRow, kEmptyRow);
+    QTest::newRow("micro, failing save: no window, status 1, its line")
+        << kStored << typed << true << kEndedNotSaved << 1 << kStored;
+    QTest::newRow("unreadable file: not replaced, no window, status 1")
+        << kUtf16Stored << QStringList{kAgree} << false << kEndedNotSaved << 1 << kUtf16Stored;
+    QTest::newRow("e2 on display: End Without Saving")
+        << kUtf16Stored << QStringList{kAgree, u"config.Command4"_s} << false << kEndedNotSaved << 1
+        << kUtf16Stored;
+}
+
+void NotSavedTest::requestToEndActsAsAFrameClose() {
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, events);
+    QFETCH(bool, sizeLimit);
+    QFETCH(int, status);
+    QFETCH(int, errorLines);
+    QFETCH(QByteArray, after);
+
+    FlowHarness run(before);
+    CapturedErrors errors;
+    run.startRun();
+    const QString played = run.play(events);
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    {
+        std::optional<FileSizeLimit> limit;
+        if (sizeLimit) {
+            limit.emplace(10);
+        }
+        run.flow().endOnRequest();
+        // A second request while the run ends changes nothing.
+        run.flow().endOnRequest();
+    }
+
+    QVERIFY(run.flow().ended());
+    QCOMPARE(run.ends(), 1);
+    QCOMPARE(run.status(), status);
+    QCOMPARE(errors.text().count(u'\n'), errorLines);
+    const ScreenWindow* notice = run.window(u"e2"_s);
+    QCOMPARE(notice && notice->isVisible(), false);
+    QCOMPARE(run.valueFile(), after);
+}
+
+}  // namespace velmorad::screens::testing
+
+int main(int argc, char* argv[]) {
+    return velmorad::screens::testing::RunGuiTest<velmorad::screens::testing::NotSavedTest>(argc,
+                                                                                            argv);
+}
+
+#include "not_saved_test.moc"

@@ -1,0 +1,494 @@
+// The value file under hostile conditions, each one real: other users' ids,
+// private full file systems, devices, pipes, sockets, planted links and
+// killed writers. Every case ends with the previous file byte for byte or a
+// complete new table.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "file_fixtures.h"
+#include "velmorad/values/value_file.h"
+#include "velmorad/values/value_text.h"
+
+namespace velmorad::values {
+namespace {
+
+using velmorad::testing::PrintTo;
+namespace fs = std::filesystem;
+using namespace testing;
+using Outcome = ReadResult::Outcome;
+
+// Makes something other than a regular file at path; empty, or why it cannot
+// be made here.
+using Maker = std::function<std::string(const fs::path& path)>;
+
+std::string MakeFolder(const fs::path& path) {
+    fs::create_directory(path);
+    return {};
+}
+
+std::string MakeFifo(const fs::path& path) {
+    return ::mkfifo(path.c_str(), 0666) == 0 ? "" : std::strerror(errno);
+}
+
+std::string MakeSocket(const fs::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.native().size() >= sizeof address.sun_path) {
+        return "the path is too long for a socket";
+    }
+    std::strcpy(address.sun_path, path.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound ? "" : std::strerror(errno);
+}
+
+// A device like /dev/zero, made in the scratch folder (never /dev itself).
+std::string MakeDevice(const fs::path& path) {
+    return ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 5)) == 0
+               ? ""
+               : std::string("no device node may be made here: ") + std::strerror(errno);
+}
+
+Maker LinkTo(const char* name, Maker make) {
+    return [name, make](const fs::path& path) {
+        fs::create_symlink(name, path);
+        return make(path.parent_path() / name);
+    };
+}
+
+// --- Reading what is not a readable value file ---------------------------------
+
+struct ReadCase {
+    const char* name;
+    std::function<std::string(const fs::path& file)> plant;  // empty, or why it cannot run
+    Outcome outcome;
+    const char* reason;
+};
+
+class ReadOutcomeTest : public ValueFileTest, public ::testing::WithParamInterface<ReadCase> {};
+
+// The table held a number before: only a file that was read may change it.
+TEST_P(ReadOutcomeTest, TellsWhatItFoundAndLeavesTheTableAsItWas) {
+    if (const std::string why = GetParam().plant(file()); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    ValueTable table;
+    table.setCell(1, 1, 7.0);
+
+    const ReadResult result = ReadValueFile(table, dir_);
+
+    EXPECT_EQ(result.outcome, GetParam().outcome);
+    EXPECT_EQ(result.reason, GetParam().reason);
+    EXPECT_EQ(result.path, fs::absolute(file()));
+    EXPECT_EQ(table.cell(1, 1), 7.0);
+}
+
+std::function<std::string(const fs::path&)> Holding(std::string bytes) {
+    return [bytes](const fs::path& file) {
+        WriteBytes(file, bytes);
+        return std::string();
+    };
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadOutcomeTest,
+    ::testing::Values(
+        ReadCase{"DanglingLink", LinkTo("gone", [](const fs::path&) { return std::string(); }),
+                 Outcome::Missing, ""},
+        ReadCase{"Folder", MakeFolder, Outcome::Unreadable, "it is a folder, not a regular file"},
+        ReadCase{"Fifo", MakeFifo, Outcome::Unreadable, "it is a named pipe, not a regular file"},
+        ReadCase{"Socket", MakeSocket, Outcome::Unreadable, "it is a socket, not a regular file"},
+        ReadCase{"Device", MakeDevice, Outcome::Unreadable, "it is a device, not a regular file"},
+        ReadCase{"LinkToADevice", LinkTo("zero", MakeDevice), Outcome::Unreadable,
+                 "it is a device, not a regular file"},
+        // Reading a process's memory at address 0 fails with a real EIO.
+        ReadCase{"InputOutputError",
+                 [](const fs::path& file) {
+                     fs::create_symlink("/proc/self/mem", file);
+                     return std::string();
+                 },
+                 Outcome::Unreadable, "Input/output error"},
+        ReadCase{"Utf16LittleEndian",
+                 Holding("\xFF\xFE"
+                         "1\0\r\0\n\0"s),
+                 Outcome::Unreadable, "it is UTF-16 text, which is not the format of this file"},
+        ReadCase{"Utf16BigEndian",
+                 Holding("\xFE\xFF\0"
+                         "1\0\r\0\n"s),
+                 Outcome::Unreadable, "it is UTF-16 text, which is not the format of this file"},
+        ReadCase{"NulBytes", Holding("1\r\n\0\0\r\n"s), Outcome::Unreadable,
+                 "it holds NUL bytes, so it is not plain text"}),
+    kCaseName);
+
+// An unprivileged user, for whom permissions count (root reads anything).
+struct DeniedCase {
+    const char* name;
+    mode_t fileMode;
+    mode_t folderMode;
+};
+
+class DeniedReadTest : public ValueFileTest, public ::testing::WithParamInterface<DeniedCase> {};
+
+TEST_P(DeniedReadTest, FileThatMayNotBeReadIsUnreadable) {
+    const fs::path folder = dir_ / "folder";
+    fs::create_directory(folder);
+    WriteBytes(folder / kValueFileName, kPrevious);
+    fs::permissions(folder / kValueFileName, fs::perms(GetParam().fileMode));
+    fs::permissions(folder, fs::perms(GetParam().folderMode));
+
+    VELMORAD_EXPECT_CHILD(InChild([&] {
+        if (!BecomeNobody()) {
+            return std::string("cannot become nobody");
+        }
+        ValueTable table;
+        table.setCell(1, 1, 7.0);
+        const ReadResult result = ReadValueFile(table, folder);
+        if (result.outcome != Outcome::Unreadable || result.reason != "Permission denied" ||
+            table.cell(1, 1) != 7.0) {
+            return "outcome " + std::to_string(static_cast<int>(result.outcome)) + ", reason " +
+                   result.reason;
+        }
+        return std::string();
+    }));
+    fs::permissions(folder, fs::perms(0755));
+    EXPECT_EQ(ReadBytes(folder / kValueFileName), kPrevious);
+}
+
+INSTANTIATE_TEST_SUITE_P(Permissions, DeniedReadTest,
+                         ::testing::Values(DeniedCase{"ModeZeroFile", 0000, 0755},
+                                           DeniedCase{"FolderNotToBeEntered", 0644, 0700}),
+                         kCaseName);
+
+// Once the user chose to replace a mode-0000 file, the next run reads it.
+TEST_F(ValueFileTest, ReplacedModeZeroFileCanBeReadBack) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a folder to another user";
+    }
+    const fs::path own = dir_ / "own";
+    fs::create_directory(own);
+    WriteBytes(own / kValueFileName, kPrevious);
+    fs::permissions(own / kValueFileName, fs::perms(0000));
+    ASSERT_EQ(::chown(own.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown((own / kValueFileName).c_str(), kNobody, kNobody), 0);
+
+    VELMORAD_EXPECT_CHILD(InChild([&]() -> std::string {
+        if (!BecomeNobody()) {
+            return "cannot become nobody";
+        }
+        ValueTable table;
+        if (ReadValueFile(table, own).outcome != Outcome::Unreadable) {
+            return "a mode-0000 file was read";
+        }
+        if (const WriteResult saved = WriteValueFile(SomeTable(), own); !saved) {
+            return saved.message;
+        }
+        if (ReadValueFile(table, own).outcome != Outcome::Read || !SameBits(table, SomeTable())) {
+            return "the replaced file does not read back";
+        }
+        return {};
+    }));
+    EXPECT_EQ(Permissions(own / kValueFileName), fs::perms(0400));
+}
+
+// --- Saves that are refused ----------------------------------------------------
+
+struct RefusalCase {
+    const char* name;
+    Maker plant;
+    const char* reason;
+};
+
+class SaveRefusalTest : public ValueFileTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(SaveRefusalTest, OnlyARegularFileIsReplaced) {
+    if (const std::string why = GetParam().plant(file()); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const auto before = Snapshot(dir_);
+
+    const WriteResult result = WriteValueFile(SomeTable(), dir_);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.reason, GetParam().reason);
+    EXPECT_NE(result.message.find(GetParam().reason), std::string::npos) << result.message;
+    EXPECT_EQ(result.path, fs::absolute(file()));
+    EXPECT_EQ(Snapshot(dir_), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NotRegular, SaveRefusalTest,
+    ::testing::Values(RefusalCase{"Folder", MakeFolder, "it is a folder, not a regular file"},
+                      RefusalCase{"Fifo", MakeFifo, "it is a named pipe, not a regular file"},
+                      RefusalCase{"Socket", MakeSocket, "it is a socket, not a regular file"},
+                      RefusalCase{"Device", MakeDevice, "it is a device, not a regular file"},
+                      RefusalCase{"LinkToADevice", LinkTo("zero", MakeDevice),
+                                  "it is a device, not a regular file"},
+                      RefusalCase{"LinkToAFifo", LinkTo("pipe", MakeFifo),
+                                  "it is a named pipe, not a regular file"}),
+    kCaseName);
+
+// A link in a folder "shared" of the given mode and owner, made by the given
+// user, to a root-only file beside the folder; the test runs as root.
+struct LinkCase {
+    const char* name;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool followed;
+};
+
+class LinkRuleTest : public ValueFileTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkRuleTest, FollowsALinkOnlyWhereItsMakerMayBeTrusted) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "links of other users can only be made as root";
+    }
+    const fs::path shared = dir_ / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chown(shared.c_str(), GetParam().folderOwner, 0), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), GetParam().folderMode), 0);
+    WriteBytes(dir_ / "secret", kPrevious);
+    fs::permissions(dir_ / "secret", fs::perms(0600));
+    fs::create_symlink("../secret", shared / kValueFileName);
+    ASSERT_EQ(::lchown((shared / kValueFileName).c_str(), GetParam().linkOwner, 0), 0);
+    const auto before = Snapshot(dir_);
+
+    const WriteResult result = WriteValueFile(SomeTable(), shared);
+
+    if (GetParam().followed) {
+        EXPECT_TRUE(result.ok) << result.message;
+        EXPECT_EQ(ReadBytes(dir_ / "secret"), ValueFileText(SomeTable()));
+        EXPECT_TRUE(fs::is_symlink(shared / kValueFileName));
+        EXPECT_EQ(Entries(dir_), (std::set<std::string>{"secret", "shared"}));
+    } else {
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.reason, "it is a link that another user made in a shared folder");
+        EXPECT_EQ(Snapshot(dir_), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SharedFolders, LinkRuleTest,
+    ::testing::Values(LinkCase{"StickySharedLinkOfAnotherUser", 01777, 0, kNobody, false},
+                      LinkCase{"StickySharedLinkOfTheFolderOwner", 01777, kNobody, kNobody, true},
+                      LinkCase{"StickySharedOwnLink", 01777, 0, 0, true},
+                      LinkCase{"SharedButNotSticky", 0777, 0, kNobody, true},
+                      LinkCase{"StickyButNotWritableByAll", 01775, 0, kNobody, true}),
+    kCaseName);
+
+// --- Full disks and the overwrite in place -------------------------------------
+
+// Empty when the save succeeded or failed as expected, else what it did.
+std::string Unexpected(const WriteResult& result, bool saved) {
+    if (result.ok == saved) {
+        return {};
+    }
+    return result.ok ? "the save succeeded" : "the save failed: " + result.message;
+}
+
+// In a child, on a private tmpfs: the value file holds old, the disk is full
+// or out of inodes, and the save runs; as an unprivileged user in a folder
+// without write permission when in place.
+struct DiskCase {
+    const char* name;
+    const char* options;
+    std::string old;
+    bool fill;
+    bool inPlace;
+    bool saved;
+};
+
+class FullDiskTest : public ValueFileTest, public ::testing::WithParamInterface<DiskCase> {};
+
+TEST_P(FullDiskTest, KeepsThePreviousFileOrWritesAWholeTable) {
+    const DiskCase& disk = GetParam();
+    const fs::path mount = dir_ / "disk";
+    fs::create_directory(mount);
+    const std::string newText = ValueFileText(SomeTable());
+
+    VELMORAD_EXPECT_CHILD(InChild([&]() -> std::string {
+        if (std::string skip = MountTmpfs(mount, disk.options); !skip.empty()) {
+            return skip;
+        }
+        const fs::path file = mount / kValueFileName;
+        WriteBytes(file, disk.old);
+        std::set<std::string> names{std::string(kValueFileName)};
+        if (disk.fill) {
+            FillUp(mount / "filler");
+            names.insert("filler");
+        }
+        if (disk.inPlace) {
+            fs::permissions(file, fs::perms(0666));
+            fs::permissions(mount, fs::perms(0555));
+            if (!BecomeNobody()) {
+                return "cannot become nobody";
+            }
+        }
+        const WriteResult result = WriteValueFile(SomeTable(), mount);
+        const std::string now = ReadBytes(file);
+        if (std::string unexpected = Unexpected(result, disk.saved); !unexpected.empty()) {
+            return unexpected;
+        }
+        if (!disk.saved && result.reason != "No space left on device") {
+            return "reason: " + result.reason;
+        }
+        if (now != (disk.saved ? newText : disk.old)) {
+            return "the file now holds " + std::to_string(now.size()) + " bytes: " + now;
+        }
+        if (Entries(mount) != names) {
+            return "another file was left in the folder";
+        }
+        return {};
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tmpfs, FullDiskTest,
+    ::testing::Values(DiskCase{"NoSpace", "size=16k", kPrevious, true, false, false},
+                      DiskCase{"NoInodes", "nr_inodes=2", kPrevious, false, false, false},
+                      // In place, the new table fits the old file's block.
+                      DiskCase{"InPlaceOnAFullDisk", "size=16k", kPrevious, true, true, true},
+                      DiskCase{"InPlaceGrowingAnEmptyFile", "size=16k", "", true, true, false}),
+    kCaseName);
+
+// A folder that takes no new file but holds a writable value file: the file is
+// overwritten in place, by an unprivileged user (root may create files
+// anywhere). A file-size limit below the new text fails the write part-way;
+// the file is then left as it was, never cut short.
+struct InPlaceCase {
+    const char* name;
+    rlim_t sizeLimit;
+    bool saved;
+};
+
+class InPlaceTest : public ValueFileTest, public ::testing::WithParamInterface<InPlaceCase> {};
+
+TEST_P(InPlaceTest, FolderWithoutWritePermissionIsWrittenInPlace) {
+    WriteBytes(file(), kPrevious);
+    fs::permissions(file(), fs::perms(0666));
+    fs::permissions(dir_, fs::perms(0555));
+    ASSERT_LT(kPrevious.size(), GetParam().sizeLimit);
+
+    VELMORAD_EXPECT_CHILD(InChild([&]() -> std::string {
+        if (!BecomeNobody()) {
+            return "cannot become nobody";
+        }
+        const FileSizeLimit limit(GetParam().sizeLimit);
+        const WriteResult result = WriteValueFile(SomeTable(), dir_);
+        if (std::string unexpected = Unexpected(result, GetParam().saved); !unexpected.empty()) {
+            return unexpected;
+        }
+        return {};
+    }));
+
+    EXPECT_EQ(ReadBytes(file()), GetParam().saved ? ValueFileText(SomeTable()) : kPrevious);
+    EXPECT_EQ(Permissions(file()), fs::perms(0666));
+    EXPECT_EQ(Entries(dir_), std::set<std::string>{std::string(kValueFileName)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, InPlaceTest,
+                         ::testing::Values(InPlaceCase{"Unlimited", RLIM_INFINITY, true},
+                                           InPlaceCase{"SizeLimitBelowTheNewText", 100, false}),
+                         kCaseName);
+
+// --- Leftovers of killed saves and the owner -----------------------------------
+
+pid_t DeadProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::_Exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// The file-size limit ends the saving child with SIGXFSZ while it writes its
+// temporary file: a save killed at a chosen moment.
+TEST_F(ValueFileTest, TemporaryFileOfAKilledSaveIsRemovedByTheNextSave) {
+    WriteBytes(file(), kPrevious);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit noCore{0, 0};
+        const rlimit small{10, 10};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        [[maybe_unused]] const WriteResult result = WriteValueFile(SomeTable(), dir_);
+        std::_Exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+    const std::string leftover =
+        std::string(kValueFileName) + ".tmp" + std::to_string(child) + ".0";
+    ASSERT_EQ(Entries(dir_), (std::set<std::string>{std::string(kValueFileName), leftover}));
+    EXPECT_EQ(ReadBytes(file()), kPrevious);
+
+    ASSERT_TRUE(WriteValueFile(SomeTable(), dir_));
+
+    EXPECT_EQ(Entries(dir_), std::set<std::string>{std::string(kValueFileName)});
+    EXPECT_EQ(ReadBytes(file()), ValueFileText(SomeTable()));
+}
+
+// Only temporary files of processes that no longer run go: another copy may be
+// saving right now, and other names are not the save's.
+TEST_F(ValueFileTest, OnlyTemporaryFilesOfEndedProcessesAreRemoved) {
+    const std::string dead = std::to_string(DeadProcess());
+    const std::string prefix = std::string(kValueFileName) + ".tmp";
+    const std::set<std::string> kept = {
+        std::string(kValueFileName),
+        prefix + "1.0",  // init runs
+        prefix + std::to_string(::getpid()) + ".5",
+        prefix + dead,
+        prefix + dead + ".x",
+        prefix + dead + ".",
+        "other.tmp" + dead + ".0",
+    };
+    for (const std::string& name : kept) {
+        WriteBytes(dir_ / name, "x");
+    }
+    WriteBytes(dir_ / (prefix + dead + ".0"), "x");
+    WriteBytes(dir_ / (prefix + dead + ".12"), "x");
+
+    ASSERT_TRUE(WriteValueFile(SomeTable(), dir_));
+
+    EXPECT_EQ(Entries(dir_), kept);
+}
+
+TEST_F(ValueFileTest, RootRewritingAnotherUsersFileKeepsItTheirs) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    WriteBytes(file(), kPrevious);
+    ASSERT_EQ(::chown(file().c_str(), kNobody, kNobody), 0);
+    fs::permissions(file(), fs::perms(0640));
+
+    ASSERT_TRUE(WriteValueFile(SomeTable(), dir_));
+
+    struct stat info {};
+    ASSERT_EQ(::stat(file().c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kNobody);
+    EXPECT_EQ(info.st_gid, kNobody);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadBytes(file()), ValueFileText(SomeTable()));
+}
+
+}  // namespace
+}  // namespace velmorad::values
