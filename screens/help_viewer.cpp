@@ -20,7 +20,7 @@ namespace velmorad::screens {
 namespace {
 
 #ifdef Q_OS_WIN
-constexpr const char* kViewer = "default viewer of HTML documents";
+constexpr const char* kViewer = "for HTML pages";
 
 // Current Windows has no winhelp.exe for velmorad.hlp: the HTML document
 // opens in the user's default viewer, in a normal window.

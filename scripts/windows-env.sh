@@ -65,7 +65,12 @@ velmorad_wine_begin() {
         touch "$WINEPREFIX/.velmorad-ready"
     fi
     # A server already up for the prefix (an earlier run's) is used as it is.
-    "$velmorad_wineserver" -p 2>/dev/null || true
+    "$velmorad_wineserver" -p </dev/null >/dev/null 2>&1 || true
+    # The first program of a session starts Wine's own services, which stay
+    # up with the server and keep the standard output they were started
+    # with: started here on /dev/null, so that no later program's output
+    # pipe is held open after the program has ended.
+    timeout 120 "$velmorad_wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
 velmorad_wine_reg() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#if __has_include(<sys/resource.h>)
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -21,6 +23,7 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+#if __has_include(<sys/resource.h>)
 // A file-size limit of a few bytes while this lives: a real write beyond it
 // fails with EFBIG, as SIGXFSZ is ignored (as a shell's ulimit leaves it for
 // its child); both are restored.
@@ -43,5 +46,6 @@ private:
     rlimit previous_{};
     void (*previousHandler_)(int);
 };
+#endif
 
 }  // namespace velmorad::testing

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "flow_harness.h"
 #include "help_viewer.h"
@@ -136,6 +137,8 @@ void PlatformTest::helpStartsTheViewerEachTime() {
 }
 
 // With no viewer on the PATH nothing can be started: one line says so.
+// No viewer on the PATH on Linux; on Windows, whose shell is always there, a
+// document missing beside the program (as beside this test) cannot be opened.
 void PlatformTest::helpWithoutAnyViewerSaysSoOnce() {
     const QByteArray path = qgetenv("PATH");
     QTemporaryDir empty;
@@ -148,8 +151,13 @@ void PlatformTest::helpWithoutAnyViewerSaysSoOnce() {
     qputenv("PATH", path);
     const std::string line = said.str();
     QCOMPARE(std::count(line.begin(), line.end(), '\n'), 1);
-    QVERIFY2(line.starts_with("velmorad: the help viewer xdg-open could not be started"),
-             line.c_str());
+#ifdef Q_OS_WIN
+    constexpr std::string_view kTold =
+        "velmorad: the help viewer for HTML pages could not be started";
+#else
+    constexpr std::string_view kTold = "velmorad: the help viewer xdg-open could not be started";
+#endif
+    QVERIFY2(line.starts_with(kTold), line.c_str());
 }
 
 void PlatformTest::printFormPrintsTheScreenAsItIs_data() {

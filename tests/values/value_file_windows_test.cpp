@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
 #include <string>
 
+#include "common/files.h"
 #include "fixtures.h"
 #include "velmorad/values/value_file.h"
 
@@ -21,9 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::kCells;
 using testing::LineEnds;
-using testing::ReadBytes;
 using testing::SameBits;
-using testing::WriteBytes;
+using velmorad::testing::ReadBytes;
+using velmorad::testing::WriteBytes;
 
 // A private folder for each test whose name needs wide characters.
 class ValueFileWindowsTest : public ::testing::Test {
@@ -52,7 +51,7 @@ protected:
 
     static ValueTable SomeTable() {
         ValueTable table;
-        for (int field = 1; field <= kFields; ++field) {
+        for (int field = 1; field <= calc::kCellsPerRow; ++field) {
             table.setCell(2, field, field * 1.5);
         }
         table.setCell(3, 1, -0.0);
@@ -93,6 +92,23 @@ TEST_F(ValueFileWindowsTest, DefaultFolderIsTheWorkingDirectory) {
     ASSERT_TRUE(result) << result.message;
     EXPECT_TRUE(SameBits(read, SomeTable()));
     EXPECT_TRUE(fs::exists(file()));
+}
+
+// A file another program holds open without sharing cannot be read at start:
+// it is unreadable, not missing, so that the closing step never replaces it
+// unseen.
+TEST_F(ValueFileWindowsTest, FileHeldOpenAtStartIsUnreadableNotMissing) {
+    WriteBytes(file(), "1\r\n");
+    const HANDLE held = ::CreateFileW(file().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ValueTable read;
+    const ReadResult result = ReadValueFile(read, dir_);
+    ::CloseHandle(held);
+
+    EXPECT_EQ(result.outcome, ReadResult::Outcome::Unreadable);
+    EXPECT_FALSE(result.reason.empty());
+    EXPECT_EQ(ReadBytes(file()), "1\r\n");
 }
 
 // Each failure: the write says so, naming the file and why, and whatever was

@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#if __has_include(<unistd.h>)
+// MinGW has a unistd.h too, but not the calls this needs.
+#if __has_include(<unistd.h>) && !defined(_WIN32)
 #include <sys/stat.h>
 #define VELMORAD_POSIX_FILES 1
 #endif
