@@ -78,5 +78,7 @@ velmorad_wine_reg() {
 }
 
 velmorad_wine_end() {
-    [ -n "${WINEPREFIX:-}" ] && timeout 30 "$velmorad_wineserver" -k 2>/dev/null || true
+    if [ -n "${WINEPREFIX:-}" ]; then
+        timeout 30 "$velmorad_wineserver" -k 2>/dev/null || true
+    fi
 }

@@ -72,7 +72,7 @@ apt-get -q "${apt_options[@]}" update >"$work/apt-update.log" 2>&1 || {
     cat "$work/apt-source.log" >&2
     exit 1
 }
-dsc=$(find "$work" -maxdepth 1 -name "qt6-base_$qt_version[+-]*.dsc" -print -quit)
+dsc=$(find "$work" -maxdepth 1 -name "qt6-base_${qt_version}[+-]*.dsc" -print -quit)
 if [ -z "$dsc" ]; then
     echo "Debian's qt6-base source package is not Qt $qt_version:" "$work"/*.dsc >&2
     exit 1
