@@ -61,6 +61,10 @@ velmorad_wine_begin() {
         # the offscreen platform of the GUI tests finds faces to draw with.
         velmorad_wine_reg 'HKCU\Environment' QT_FORCE_STDERR_LOGGING 1
         velmorad_wine_reg 'HKCU\Environment' QT_QPA_FONTDIR 'Z:\usr\share\fonts\truetype\liberation2'
+        # HTML pages open in the default viewer, as on every Windows; without
+        # Wine's browser engine the prefix lacks the association.
+        (unset DISPLAY && timeout 60 "$velmorad_wine" reg add 'HKCR\.html' /ve /t REG_SZ /d htmlfile /f) \
+            >/dev/null 2>&1
         timeout 120 "$velmorad_wineserver" -w
         touch "$WINEPREFIX/.velmorad-ready"
     fi
