@@ -70,7 +70,7 @@ else
     x_settled() { [ -n "$(head -n1 "$work/display")" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
     for _ in 1 2 3 4 5; do
         DISPLAY=:$((1000 + RANDOM % 30000))
-        Xvfb "$DISPLAY" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+        Xvfb "$DISPLAY" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
             3>"$work/display" >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         wait_until "$start_timeout" x_settled || true

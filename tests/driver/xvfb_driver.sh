@@ -155,12 +155,14 @@ session_end() {
 # ending removes its socket's name after it has freed its number, so a new
 # server given that number at that moment loses its socket. Xvfb writes the
 # number to the descriptor once it listens, and ends at once when the number
-# is taken, so another is drawn.
+# is taken, so another is drawn. -noreset: by default the server resets when
+# its last client leaves (one program run ending before the next starts), and
+# on a loaded machine a program connecting during that reset is refused.
 start_x() {
     local attempt
     for attempt in 1 2 3 4 5; do
         local number=$((1000 + RANDOM % 30000))
-        Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+        Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
             3>"$work/display" >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         wait_until "$x_timeout" x_settled || true
