@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "elements.h"
+#include "velmorad/values/value_file.h"
 
 namespace velmorad::screens {
 namespace {
@@ -19,10 +20,11 @@ constexpr Element kLayout[] = {
 };
 
 // The path without "./" steps; a long one has no blanks to wrap at, so it
-// may break after each slash.
+// may break after each separator.
 QString Breakable(const std::filesystem::path& file) {
-    QString text = QString::fromStdString(file.lexically_normal().string());
-    text.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    const QChar separator(static_cast<char16_t>(std::filesystem::path::preferred_separator));
+    QString text = QString::fromStdString(values::PathText(file.lexically_normal()));
+    text.replace(separator, QString(separator) + QChar(0x200B));
     return text;
 }
 

@@ -219,7 +219,7 @@ void ScreenFlow::closingStep() {
     create(ScreenId::CEnd);
     if (read_.outcome == values::ReadResult::Outcome::Unreadable) {
         std::cerr << "velmorad: the entries were not saved: "
-                  << read_.path.lexically_normal().string()
+                  << values::PathText(read_.path.lexically_normal())
                   << " could not be read at start: " << read_.reason << '\n';
         tellNotSaved(NotSaved::Unreadable, read_.path, read_.reason);
         return;

@@ -1,6 +1,7 @@
 // When the closing step cannot save: the notice e2 with the file and the
-// reason, its answers and their exit statuses, against real failures; and a
-// request to end from outside (what a signal asks for) on every screen.
+// reason, its answers and their exit statuses, against real failures of each
+// system; and a request to end from outside (what a signal asks for) on every
+// screen.
 
 #include <QAbstractButton>
 #include <QDir>
@@ -12,10 +13,14 @@
 #include <cstring>
 #include <optional>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <grp.h>
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "common/files.h"
 #include "flow_harness.h"
@@ -24,7 +29,9 @@ namespace velmorad::screens::testing {
 namespace {
 
 using namespace Qt::StringLiterals;
+#ifndef _WIN32
 using velmorad::testing::FileSizeLimit;
+#endif
 
 const QString kQuitMicro = u"micro.Command2"_s;
 
@@ -47,9 +54,28 @@ QByteArray Utf16(const QByteArray& text) {
 const QByteArray kUtf16Stored = Utf16(kStored);
 const QByteArray kWithNul = QByteArray("8\r\n\0\r\n", 6) + QByteArray("\r\n").repeated(34);
 
+#ifndef _WIN32
 QString Reason(int errorNumber) {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
+#endif
+
+#ifdef _WIN32
+// The value file made read-only, which Windows refuses to replace, and
+// writable again.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const QString& file) : file_(file.toStdWString()) {
+        ::SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_READONLY);
+    }
+    ~ReadOnlyFile() { ::SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_NORMAL); }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+private:
+    std::wstring file_;
+};
+#endif
 
 // The run's folder taken away (renamed aside) and brought back.
 class MissingFolder {
@@ -77,7 +103,8 @@ QString LabelText(const FlowHarness& run, const QString& name) {
 QString CheckNotice(const FlowHarness& run, const QString& errors, const QString& reason,
                     const QString& firstButton) {
     const ScreenWindow* notice = run.window(u"e2"_s);
-    const QString file = run.directory() + u"/velmorad.dat"_s;
+    // The path as the system writes it: backslashes on Windows.
+    const QString file = QDir::toNativeSeparators(run.directory() + u"/velmorad.dat"_s);
     if (!notice || !notice->isVisible()) {
         return u"e2 is not on the display"_s;
     }
@@ -90,8 +117,11 @@ QString CheckNotice(const FlowHarness& run, const QString& errors, const QString
     if (LabelText(run, u"Label2"_s) != u"File: "_s + file) {
         return u"the file reads "_s + LabelText(run, u"Label2"_s);
     }
-    if (LabelText(run, u"Label3"_s) != u"Reason: "_s + reason) {
-        return u"the reason reads "_s + LabelText(run, u"Label3"_s);
+    // A null reason stands for the system's own words, which vary between
+    // Windows versions: any reason is right.
+    const QString shownReason = LabelText(run, u"Label3"_s);
+    if (reason.isNull() ? shownReason.size() <= 8 : shownReason != u"Reason: "_s + reason) {
+        return u"the reason reads "_s + shownReason;
     }
     if (!LabelText(run, u"Label1"_s).startsWith(u"The entries were not saved"_s)) {
         return u"the heading reads "_s + LabelText(run, u"Label1"_s);
@@ -106,6 +136,7 @@ QString CheckNotice(const FlowHarness& run, const QString& errors, const QString
     return {};
 }
 
+#ifndef _WIN32
 // Runs as the unprivileged user nobody in a child process, which reports
 // through its exit status; the file's bytes are left for the parent to read.
 template <typename Body>
@@ -141,6 +172,7 @@ QString AsNobody(const QString& folder, Body body) {
                ? QString()
                : u"the unprivileged run failed (status "_s + QString::number(status) + u')';
 }
+#endif
 
 }  // namespace
 
@@ -161,8 +193,9 @@ private Q_SLOTS:
 // Saving") and a frame close end with the file as it was.
 void NotSavedTest::failedSaveIsTold_data() {
     QTest::addColumn<QByteArray>("before");
-    QTest::addColumn<QString>("cause");  // "size limit", "missing folder", "mode 000", or none
-    QTest::addColumn<QString>("reason");
+    // "size limit", "mode 000" (POSIX), "read-only" (Windows), "missing folder", or none
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("reason");  // null: the system's own words, whatever they are
     QTest::addColumn<QString>("firstButton");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<int>("status");
@@ -175,18 +208,33 @@ void NotSavedTest::failedSaveIsTold_data() {
     const QString close = u"close e2"_s;
     const QString utf16 = u"it is UTF-16 text, which is not the format of this file"_s;
 
+#ifdef _WIN32
+    const QString gone;  // the system's own words
+    QTest::newRow("read-only file, Try Again once writable: saved")
+        << kStored << u"read-only"_s << QString() << tryAgain << write << kEndedSaved
+        << kSavedOverStored;
+    QTest::newRow("read-only file, End Without Saving: the file byte for byte")
+        << kStored << u"read-only"_s << QString() << tryAgain << end << kEndedNotSaved << kStored;
+#else
+    const QString gone = Reason(ENOENT);
     QTest::newRow("size limit (EFBIG), Try Again once lifted: saved")
         << kStored << u"size limit"_s << Reason(EFBIG) << tryAgain << write << kEndedSaved
         << kSavedOverStored;
     QTest::newRow("size limit, End Without Saving: the file byte for byte")
         << kStored << u"size limit"_s << Reason(EFBIG) << tryAgain << end << kEndedNotSaved
         << kStored;
+    QTest::newRow("mode 000 to its owner, Replace It: written")
+        << kStored << u"mode 000"_s << Reason(EACCES) << replace << write << kEndedSaved
+        << kSavedFromEmpty;
+    QTest::newRow("mode 000 to its owner, frame close: kept byte for byte")
+        << kStored << u"mode 000"_s << Reason(EACCES) << replace << close << kEndedNotSaved
+        << kStored;
+#endif
     QTest::newRow("missing folder, Try Again once back: saved")
-        << kStored << u"missing folder"_s << Reason(ENOENT) << tryAgain << write << kEndedSaved
+        << kStored << u"missing folder"_s << gone << tryAgain << write << kEndedSaved
         << kSavedOverStored;
     QTest::newRow("missing folder, frame close: End Without Saving")
-        << kStored << u"missing folder"_s << Reason(ENOENT) << tryAgain << close << kEndedNotSaved
-        << kStored;
+        << kStored << u"missing folder"_s << gone << tryAgain << close << kEndedNotSaved << kStored;
     QTest::newRow("UTF-16 file, Replace It: written")
         << kUtf16Stored << QString() << utf16 << replace << write << kEndedSaved << kSavedFromEmpty;
     QTest::newRow("UTF-16 file, End Without Saving: kept byte for byte")
@@ -194,12 +242,6 @@ void NotSavedTest::failedSaveIsTold_data() {
     QTest::newRow("NUL bytes, frame close: kept byte for byte")
         << kWithNul << QString() << u"it holds NUL bytes, so it is not plain text"_s << replace
         << close << kEndedNotSaved << kWithNul;
-    QTest::newRow("mode 000 to its owner, Replace It: written")
-        << kStored << u"mode 000"_s << Reason(EACCES) << replace << write << kEndedSaved
-        << kSavedFromEmpty;
-    QTest::newRow("mode 000 to its owner, frame close: kept byte for byte")
-        << kStored << u"mode 000"_s << Reason(EACCES) << replace << close << kEndedNotSaved
-        << kStored;
 }
 
 void NotSavedTest::failedSaveIsTold() {
@@ -219,11 +261,19 @@ void NotSavedTest::failedSaveIsTold() {
         }
         CapturedErrors errors;
         {
+#ifdef _WIN32
+            std::optional<ReadOnlyFile> readOnly;
+            if (cause == u"read-only") {
+                readOnly.emplace(run.directory() + u"/velmorad.dat"_s);
+            }
+#else
             std::optional<FileSizeLimit> limit;
-            std::optional<MissingFolder> missing;
             if (cause == u"size limit") {
                 limit.emplace(10);
-            } else if (cause == u"missing folder") {
+            }
+#endif
+            std::optional<MissingFolder> missing;
+            if (cause == u"missing folder") {
                 missing.emplace(run.directory());
             }
             if (QString played = run.play({kQuitMicro}); !played.isEmpty()) {
@@ -245,6 +295,7 @@ void NotSavedTest::failedSaveIsTold() {
     };
 
     QString problem;
+#ifndef _WIN32
     if (cause == u"mode 000") {
         QVERIFY(QFile::setPermissions(run.directory() + u"/velmorad.dat"_s, {}));
         // Root reads any file: the run has to be someone else's.
@@ -252,6 +303,9 @@ void NotSavedTest::failedSaveIsTold() {
     } else {
         problem = body();
     }
+#else
+    problem = body();
+#endif
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(run.valueFile(), after);
     QCOMPARE(QDir(run.directory()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -263,7 +317,8 @@ void NotSavedTest::failedSaveIsTold() {
 void NotSavedTest::requestToEndActsAsAFrameClose_data() {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QStringList>("events");
-    QTest::addColumn<bool>("sizeLimit");  // the save fails with EFBIG
+    // The save fails: a file-size limit (EFBIG), on Windows a read-only file.
+    QTest::addColumn<bool>("failing");
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("errorLines");
     QTest::addColumn<QByteArray>("after");
@@ -290,7 +345,7 @@ void NotSavedTest::requestToEndActsAsAFrameClose_data() {
 void NotSavedTest::requestToEndActsAsAFrameClose() {
     QFETCH(QByteArray, before);
     QFETCH(QStringList, events);
-    QFETCH(bool, sizeLimit);
+    QFETCH(bool, failing);
     QFETCH(int, status);
     QFETCH(int, errorLines);
     QFETCH(QByteArray, after);
@@ -301,10 +356,17 @@ void NotSavedTest::requestToEndActsAsAFrameClose() {
     const QString played = run.play(events);
     QVERIFY2(played.isEmpty(), qPrintable(played));
     {
+#ifdef _WIN32
+        std::optional<ReadOnlyFile> readOnly;
+        if (failing) {
+            readOnly.emplace(run.directory() + u"/velmorad.dat"_s);
+        }
+#else
         std::optional<FileSizeLimit> limit;
-        if (sizeLimit) {
+        if (failing) {
             limit.emplace(10);
         }
+#endif
         run.flow().endOnRequest();
         // A second request while the run ends changes nothing.
         run.flow().endOnRequest();

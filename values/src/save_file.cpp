@@ -23,10 +23,8 @@ WriteResult OutOfMemory() {
 
 WriteResult SaveFailure(std::string_view failure, const std::filesystem::path& path,
                         std::string reason) {
-    // UTF-8 on every system: Windows' own narrow strings cannot hold every name.
-    const std::u8string name = path.u8string();
-    WriteResult failed = WriteResult::Failure(
-        std::string(failure) + " " + std::string(name.begin(), name.end()) + ": " + reason);
+    WriteResult failed =
+        WriteResult::Failure(std::string(failure) + " " + PathText(path) + ": " + reason);
     failed.reason = std::move(reason);
     return failed;
 }

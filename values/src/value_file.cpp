@@ -163,6 +163,12 @@ ReadResult ReadValueFile(ValueTable& table, const fs::path& directory) {
     return result;
 }
 
+std::string PathText(const fs::path& path) {
+    fs::path shown = path;
+    const std::u8string text = shown.make_preferred().u8string();
+    return {text.begin(), text.end()};
+}
+
 WriteResult WriteValueFile(const ValueTable& table, const fs::path& directory) {
     try {
         const fs::path file = directory / kValueFileName;

@@ -57,4 +57,8 @@ struct WriteResult {
 [[nodiscard]] WriteResult WriteValueFile(const ValueTable& table,
                                          const std::filesystem::path& directory = ".");
 
+// A path as UTF-8 text with the system's own separators, for what the user
+// reads (Windows' narrow strings cannot hold every name).
+[[nodiscard]] std::string PathText(const std::filesystem::path& path);
+
 }  // namespace velmorad::values
