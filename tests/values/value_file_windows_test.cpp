@@ -94,6 +94,48 @@ TEST_F(ValueFileWindowsTest, DefaultFolderIsTheWorkingDirectory) {
     EXPECT_TRUE(fs::exists(file()));
 }
 
+// The id of a process that ran and has ended.
+DWORD EndedProcess() {
+    wchar_t system[MAX_PATH] = {};
+    ::GetSystemDirectoryW(system, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(system) + L"\\cmd.exe\" /c exit";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                          nullptr, nullptr, &startup, &process)) {
+        return 0;
+    }
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return process.dwProcessId;
+}
+
+// Temporary files of saves whose process has ended go; another copy may be
+// saving right now, and other names are not the save's.
+TEST_F(ValueFileWindowsTest, OnlyTemporaryFilesOfEndedProcessesAreRemoved) {
+    const DWORD ended = EndedProcess();
+    ASSERT_NE(ended, 0u);
+    const std::string dead = std::to_string(ended);
+    const std::string prefix = std::string(kValueFileName) + ".tmp";
+    const std::set<std::wstring> kept = {
+        fs::path(kValueFileName).wstring(),
+        fs::path(prefix + std::to_string(::GetCurrentProcessId()) + ".5").wstring(),
+        fs::path(prefix + dead).wstring(),
+        fs::path(prefix + dead + ".x").wstring(),
+        fs::path("other.tmp" + dead + ".0").wstring(),
+    };
+    for (const std::wstring& name : kept) {
+        WriteBytes(dir_ / name, "x");
+    }
+    WriteBytes(dir_ / (prefix + dead + ".0"), "x");
+
+    ASSERT_TRUE(WriteValueFile(SomeTable(), dir_));
+
+    EXPECT_EQ(Entries(), kept);
+}
+
 // A file another program holds open without sharing cannot be read at start:
 // it is unreadable, not missing, so that the closing step never replaces it
 // unseen.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <charconv>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,28 @@ namespace velmorad::values::detail {
 // save_file_windows.cpp); throws only std::bad_alloc.
 [[nodiscard]] WriteResult SaveWithSystemCalls(const std::filesystem::path& path,
                                               std::string_view bytes);
+
+// Temporary files are named <file>.tmp<pid>.<n>: the writer's process id
+// tells one that a killed save left behind from one being written right now.
+inline constexpr std::string_view kTemporaryInfix = ".tmp";
+
+// The writer's process id in a temporary file's name (prefix: <file>.tmp);
+// none for any other name.
+template <typename ProcessId>
+[[nodiscard]] std::optional<ProcessId> WriterOf(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix)) {
+        return std::nullopt;
+    }
+    name.remove_prefix(prefix.size());
+    ProcessId pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    const std::string_view rest = name.substr(static_cast<std::size_t>(end - name.data()));
+    if (error != std::errc{} || pid <= 0 || rest.size() < 2 || rest.front() != '.' ||
+        rest.find_first_not_of("0123456789", 1) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return pid;
+}
 
 // A failed save: what failed and on which file, and the reason alone for the
 // user.

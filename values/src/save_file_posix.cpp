@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <optional>
 #include <string>
@@ -36,7 +35,6 @@ constexpr int kMaxLinkHops = 40;  // as the kernel's own limit
 constexpr int kMaxNameAttempts = 100;
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as for any new file
 constexpr mode_t kPermissionBits = 07777;
-constexpr std::string_view kTemporaryInfix = ".tmp";
 
 // What the name finally stands for: a regular file, or nothing yet.
 struct Target {
@@ -125,30 +123,13 @@ bool WriteSyncClose(int fd, std::string_view bytes) {
     return written && closed;
 }
 
-// Temporary files are named <file>.tmp<pid>.<n>: the writer's process id
-// tells one that a killed save left behind from one being written right now.
-std::optional<pid_t> WriterOf(std::string_view name, std::string_view prefix) {
-    if (!name.starts_with(prefix)) {
-        return std::nullopt;
-    }
-    name.remove_prefix(prefix.size());
-    pid_t pid = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
-    const std::string_view rest = name.substr(static_cast<std::size_t>(end - name.data()));
-    if (error != std::errc{} || pid <= 0 || rest.size() < 2 || rest.front() != '.' ||
-        rest.find_first_not_of("0123456789", 1) != std::string_view::npos) {
-        return std::nullopt;
-    }
-    return pid;
-}
-
 // Removes the temporary files of saves whose process no longer runs: a save
 // that fails removes its own, so these are what a kill part-way left.
 void RemoveLeftovers(const fs::path& folder, const std::string& prefix) {
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
-        const std::optional<pid_t> writer = WriterOf(entry->path().filename().string(), prefix);
+        const auto writer = WriterOf<pid_t>(entry->path().filename().string(), prefix);
         if (writer && ::kill(*writer, 0) != 0 && errno == ESRCH) {
             ::unlink(entry->path().c_str());
         }

@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -73,15 +72,41 @@ bool WriteFlushClose(HANDLE file, std::string_view bytes) {
     return written && closed;
 }
 
-// A new file beside the target, opened for this writer alone, closed and
-// removed again unless it took the target's place.
+// Whether the process no longer runs; a process this writer may not look at
+// still runs.
+bool ProcessEnded(DWORD pid) {
+    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (process == nullptr) {
+        return ::GetLastError() == ERROR_INVALID_PARAMETER;  // no process has the id
+    }
+    DWORD status = 0;
+    const bool ended = ::GetExitCodeProcess(process, &status) != 0 && status != STILL_ACTIVE;
+    ::CloseHandle(process);
+    return ended;
+}
+
+// Removes the temporary files of saves whose process no longer runs: a save
+// that fails removes its own, so these are what a kill part-way left.
+void RemoveLeftovers(const fs::path& folder, const std::string& prefix) {
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = PathText(entry->path().filename());
+        if (const auto writer = WriterOf<DWORD>(name, prefix); writer && ProcessEnded(*writer)) {
+            ::DeleteFileW(entry->path().c_str());
+        }
+    }
+}
+
+// A new file beside the target, named as WriterOf reads it, opened for this
+// writer alone, closed and removed again unless it took the target's place.
 class TemporaryFile {
 public:
     TemporaryFile(const fs::path& folder, const fs::path& target) {
-        std::uint64_t seed = ::GetTickCount64() ^ (std::uint64_t{::GetCurrentProcessId()} << 32);
+        const std::wstring stem = target.filename().native() + fs::path(kTemporaryInfix).native() +
+                                  std::to_wstring(::GetCurrentProcessId()) + L".";
         for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;  // a 64-bit LCG step
-            path_ = folder / (target.filename().native() + L".tmp" + std::to_wstring(seed >> 33));
+            path_ = folder / (stem + std::to_wstring(attempt));
             file_ = ::CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
             creationError_ = ::GetLastError();
@@ -143,6 +168,7 @@ WriteResult SaveWithSystemCalls(const fs::path& path, std::string_view bytes) {
         return Fail("cannot replace", path, ERROR_ACCESS_DENIED);
     }
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(L".");
+    RemoveLeftovers(folder, PathText(path.filename()) + std::string(kTemporaryInfix));
     TemporaryFile temporary(folder, path);
     if (!temporary.created()) {
         return Fail("cannot create a temporary file beside", path, temporary.creationError());
