@@ -2,7 +2,10 @@
 # Builds the program for 64-bit Windows and packs it as a folder to unzip and
 # run: velmorad.exe (a GUI program, stripped) with the Qt and MinGW DLLs it
 # needs, Qt's Windows platform and style plugins, and the help document.
-#   scripts/windows-package.sh     writes build/windows/velmorad-VERSION-windows-x86_64.zip
+#   scripts/windows-package.sh [RECORDER]
+#                                  writes build/windows/velmorad-VERSION-windows-x86_64.zip
+#   RECORDER: a built velmorad_record_picture of this machine's; one is built
+#   in build/windows/host without it.
 # The first run on a machine builds Qt for Windows (scripts/windows-qt.sh).
 #   VELMORAD_JOBS   parallel build jobs (default: all cores)
 set -euo pipefail
@@ -15,12 +18,17 @@ jobs=${VELMORAD_JOBS:-$(nproc)}
 out=build/windows
 velmorad_windows_qt
 
-echo "== the picture recorder, for this machine"
-cmake -S . -B "$out/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORAD_TESTS=OFF >/dev/null
-cmake --build "$out/host" --parallel "$jobs" --target velmorad_record_picture
+recorder=${1:-}
+if [ -z "$recorder" ]; then
+    echo "== the picture recorder, for this machine"
+    cmake -S . -B "$out/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORAD_TESTS=OFF >/dev/null
+    cmake --build "$out/host" --parallel "$jobs" --target velmorad_record_picture
+    recorder=$out/host/tools/velmorad_record_picture
+fi
+recorder=$(realpath "$recorder")
 
 echo "== velmorad.exe"
-velmorad_windows_configure "$out/release" "$PWD/$out/host/tools/velmorad_record_picture" \
+velmorad_windows_configure "$out/release" "$recorder" \
     -DCMAKE_BUILD_TYPE=Release -DVELMORAD_TESTS=OFF >/dev/null
 cmake --build "$out/release" --parallel "$jobs" --target velmorad
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/release/CMakeCache.txt")

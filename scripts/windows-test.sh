@@ -47,7 +47,7 @@ cmake --build "$out/test" --parallel "$jobs"
 ctest --test-dir "$out/test" --output-on-failure --parallel "$jobs" --timeout 300
 
 echo "== Windows: the package, end to end under Wine"
-VELMORAD_JOBS=$jobs scripts/windows-package.sh
+VELMORAD_JOBS=$jobs scripts/windows-package.sh "$recorder"
 zip=$(ls "$out"/velmorad-*-windows-x86_64.zip)
 unpacked=$(mktemp -d)
 unzip -q "$zip" -d "$unpacked"

@@ -120,7 +120,9 @@ QString CheckNotice(const FlowHarness& run, const QString& errors, const QString
     // A null reason stands for the system's own words, which vary between
     // Windows versions: any reason is right.
     const QString shownReason = LabelText(run, u"Label3"_s);
-    if (reason.isNull() ? shownReason.size() <= 8 : shownReason != u"Reason: "_s + reason) {
+    const QString heading = u"Reason: "_s;
+    if (reason.isNull() ? !shownReason.startsWith(heading) || shownReason.size() == heading.size()
+                        : shownReason != heading + reason) {
         return u"the reason reads "_s + shownReason;
     }
     if (!LabelText(run, u"Label1"_s).startsWith(u"The entries were not saved"_s)) {
