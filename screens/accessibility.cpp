@@ -7,11 +7,22 @@
 #include <QPointer>
 
 #include "CROSS_6.h"
+#include "not_saved_notice.h"
 #include "option_button.h"
 #include "picture_box.h"
 
 namespace velmorad::screens {
 namespace {
+
+// The menu bar that shows the action as one of its titles, if any.
+QMenuBar* MenuBarOf(const QAction& action) {
+    for (QObject* owner : action.associatedObjects()) {
+        if (auto* menuBar = qobject_cast<QMenuBar*>(owner)) {
+            return menuBar;
+        }
+    }
+    return nullptr;
+}
 
 // A title of a menu bar without a submenu. Qt's own item is named by the
 // whole caption, blanks included.
@@ -19,7 +30,7 @@ class AccessibleMenuTitle : public QAccessibleInterface, public QAccessibleActio
 public:
     explicit AccessibleMenuTitle(QAction* action) : action_(action) {}
 
-    [[nodiscard]] bool isValid() const override { return action_ && bar(); }
+    [[nodiscard]] bool isValid() const override { return action_ && MenuBarOf(*action_); }
     [[nodiscard]] QObject* object() const override { return action_; }
     [[nodiscard]] QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override {
         return nullptr;
@@ -64,14 +75,7 @@ public:
     }
 
 private:
-    [[nodiscard]] QMenuBar* bar() const {
-        for (QObject* owner : action_->associatedObjects()) {
-            if (auto* menuBar = qobject_cast<QMenuBar*>(owner)) {
-                return menuBar;
-            }
-        }
-        return nullptr;
-    }
+    [[nodiscard]] QMenuBar* bar() const { return MenuBarOf(*action_); }
 
     QPointer<QAction> action_;
 };
@@ -83,15 +87,15 @@ QAccessibleInterface* Roles(const QString& key, QObject* object) {
     if (key == QLatin1String(OptionFrame::staticMetaObject.className())) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
     }
-    if (key == QLatin1String(E1::staticMetaObject.className())) {
+    // Both notices are announced when they appear, with all they say.
+    if (key == QLatin1String(E1::staticMetaObject.className()) ||
+        key == QLatin1String(E2::staticMetaObject.className())) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
     }
     if (key == QLatin1String("QAction")) {
         auto* action = static_cast<QAction*>(object);
-        for (QObject* owner : action->associatedObjects()) {
-            if (qobject_cast<QMenuBar*>(owner)) {
-                return new AccessibleMenuTitle(action);
-            }
+        if (MenuBarOf(*action)) {
+            return new AccessibleMenuTitle(action);
         }
     }
     return nullptr;

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 
+#include "accessibility.h"
 #include "elements.h"
 #include "velmorad/values/value_file.h"
 
@@ -54,6 +55,11 @@ void E2::tell(NotSaved cause, const std::filesystem::path& file, const std::stri
         ->setText(unreadable ? QStringLiteral("Replace It") : QStringLiteral("Try Again"));
     // Replacing cannot be undone: the focus rests on the choice that keeps the file.
     control(unreadable ? "Command2" : "Command1")->setFocus();
+}
+
+void E2::showEvent(QShowEvent* event) {
+    ScreenWindow::showEvent(event);
+    AnnounceAlert(*this);
 }
 
 }  // namespace velmorad::screens

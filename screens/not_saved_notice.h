@@ -24,6 +24,9 @@ public:
     // Says what was not saved, where and why, and names the first button
     // after the cause.
     void tell(NotSaved cause, const std::filesystem::path& file, const std::string& reason);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace velmorad::screens

@@ -4,6 +4,7 @@
 // screen.
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -102,7 +103,7 @@ QString LabelText(const FlowHarness& run, const QString& name) {
 // run not yet ended. Returns what is wrong, or an empty text.
 QString CheckNotice(const FlowHarness& run, const QString& errors, const QString& reason,
                     const QString& firstButton) {
-    const ScreenWindow* notice = run.window(u"e2"_s);
+    ScreenWindow* notice = run.window(u"e2"_s);
     // The path as the system writes it: backslashes on Windows.
     const QString file = QDir::toNativeSeparators(run.directory() + u"/velmorad.dat"_s);
     if (!notice || !notice->isVisible()) {
@@ -113,6 +114,11 @@ QString CheckNotice(const FlowHarness& run, const QString& errors, const QString
     }
     if (notice->windowTitle() != u"Brenwick"_s || notice->parentWidget()) {
         return u"e2 is not a top-level window titled Brenwick"_s;
+    }
+    // A reader announces it with everything it says, as it does e1.
+    if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(notice);
+        !accessible || accessible->role() != QAccessible::AlertMessage) {
+        return u"e2 is not an alert to a screen reader"_s;
     }
     if (LabelText(run, u"Label2"_s) != u"File: "_s + file) {
         return u"the file reads "_s + LabelText(run, u"Label2"_s);
