@@ -3,22 +3,33 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <cstddef>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "artwork.h"
 #include "option_button.h"
+#include "velmorad/values/value_table.h"
 
 namespace velmorad::screens {
 namespace {
 
 using namespace artwork;
 
+// The text fields: the entry fields in field order, then the two results.
+constexpr const char* kTextNames[] = {"Text1", "Text2", "Text3", "Text4",  "Text5",  "Text6",
+                                      "Text7", "Text8", "Text9", "Text10", "Text11", "Text12"};
+static_assert(std::size(kTextNames) == kScreenTextCount);
+
+constexpr const char* TextName(calc::Field field) {
+    return kTextNames[calc::NumberOf(field) - 1];
+}
+
 // The entry column: row k has its top at 1800 + 360 (k - 1), its caption
 // right-aligned on the edge at 1575 and its unit at 2640.
 struct EntryRow {
-    const char* field;
+    calc::Field field;
     const char* label;
     const char* caption;  // nullptr: the geometry caption of the configuration
     const char* unitLabel = nullptr;
@@ -27,14 +38,14 @@ struct EntryRow {
 };
 
 constexpr EntryRow kEntryRows[] = {
-    {"Text1", "Label2", nullptr, "Label12", "mils"},
-    {"Text2", "Label3", nullptr, "Label13", "mils"},
-    {"Text3", "Label4", nullptr, "Label14", "mils"},
-    {"Text4", "Label5", nullptr, "Label15", "mils"},
-    {"Text5", "Label6", "Signal Rise Time", "Label10", "ns"},
-    {"Text6", "Label7", "Parallel Length", "Label11", "inches", 615},
-    {"Text7", "Label8", "Er"},
-    {"Text8", "Label9", "D", "Label16", "mils"},
+    {calc::Field::H1a, "Label2", nullptr, "Label12", "mils"},
+    {calc::Field::H1b, "Label3", nullptr, "Label13", "mils"},
+    {calc::Field::H2a, "Label4", nullptr, "Label14", "mils"},
+    {calc::Field::H2b, "Label5", nullptr, "Label15", "mils"},
+    {calc::Field::RiseTime, "Label6", "Signal Rise Time", "Label10", "ns"},
+    {calc::Field::Length, "Label7", "Parallel Length", "Label11", "inches", 615},
+    {calc::Field::Er, "Label8", "Er"},
+    {calc::Field::D, "Label9", "D", "Label16", "mils"},
 };
 constexpr int kFirstRowTop = 1800;
 constexpr int kRowPitch = 360;
@@ -80,7 +91,7 @@ std::vector<Element> Layout(const CalculatorLayout& layout) {
         const char* caption = row.caption ? row.caption : layout.geometryCaptions[k];
         rows.push_back(RightLabel(row.label, {kCaptionLeft, top, kCaptionRight - kCaptionLeft, 255},
                                   caption ? caption : ""));
-        rows.push_back(TextField(row.field, {kFieldLeft, top, 855, 285}));
+        rows.push_back(TextField(TextName(row.field), {kFieldLeft, top, 855, 285}));
         if (row.unit) {
             rows.push_back(Label(row.unitLabel, {kUnitLeft, top, row.unitWidth, 255}, row.unit));
         }
@@ -112,8 +123,8 @@ CalculatorScreen::CalculatorScreen(const CalculatorLayout& layout)
 
 void CalculatorScreen::buildControls(const CalculatorLayout& layout) {
     BuildElements(client(), Layout(layout));
-    for (int number = 1; number <= static_cast<int>(texts_.size()); ++number) {
-        texts_[number - 1] = Child<QLineEdit>(client(), ("Text" + std::to_string(number)).c_str());
+    for (std::size_t k = 0; k < texts_.size(); ++k) {
+        texts_[k] = Child<QLineEdit>(client(), kTextNames[k]);
     }
     yes_ = Child<OptionButton>(client(), "Option1");
     no_ = Child<OptionButton>(client(), "Option2");
@@ -122,12 +133,12 @@ void CalculatorScreen::buildControls(const CalculatorLayout& layout) {
 // Each caption names its field, and the question the option pair.
 void CalculatorScreen::nameForScreenReaders() {
     for (const EntryRow& row : kEntryRows) {
-        Child<QLabel>(client(), row.label)->setBuddy(Child<QLineEdit>(client(), row.field));
+        Child<QLabel>(client(), row.label)->setBuddy(entry(row.field));
     }
-    Child<QLabel>(client(), "Label18")->setBuddy(text(calc::kZoToleranceField));
-    Child<QLabel>(client(), "Label19")->setBuddy(text(calc::kTerminationToleranceField));
-    Child<QLabel>(client(), "Label20")->setBuddy(text(calc::kCoefficientText));
-    Child<QLabel>(client(), "Label21")->setBuddy(text(calc::kDecibelText));
+    Child<QLabel>(client(), "Label18")->setBuddy(entry(calc::Field::ZoTolerance));
+    Child<QLabel>(client(), "Label19")->setBuddy(entry(calc::Field::TerminationTolerance));
+    Child<QLabel>(client(), "Label20")->setBuddy(text(kCoefficientText));
+    Child<QLabel>(client(), "Label21")->setBuddy(text(kDecibelText));
 
     // The pair is one group, named and labelled by its question.
     auto* question = Child<QLabel>(client(), "Label17");
@@ -143,7 +154,7 @@ void CalculatorScreen::hideUnusedGeometryRows(const CalculatorLayout& layout) {
             continue;
         }
         const EntryRow& row = kEntryRows[k];
-        for (const char* name : {row.label, row.field, row.unitLabel}) {
+        for (const char* name : {row.label, TextName(row.field), row.unitLabel}) {
             if (name) {
                 Child<QWidget>(client(), name)->hide();
             }
@@ -164,16 +175,16 @@ void CalculatorScreen::setInitialState() {
     setToleranceRowsVisible(false);
 }
 
-std::string CalculatorScreen::fieldText(int field) const {
-    return text(field)->text().toStdString();
+std::string CalculatorScreen::fieldText(calc::Field field) const {
+    return entry(field)->text().toStdString();
 }
 
-void CalculatorScreen::setFieldText(int field, std::string_view value) {
-    text(field)->setText(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+void CalculatorScreen::setFieldText(calc::Field field, std::string_view value) {
+    entry(field)->setText(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
 }
 
 OptionButton* CalculatorScreen::option(int field) const {
-    return field == calc::kYesCell ? yes_ : no_;
+    return field == values::kYesCell ? yes_ : no_;
 }
 
 bool CalculatorScreen::optionSelected(int field) const {
@@ -182,7 +193,7 @@ bool CalculatorScreen::optionSelected(int field) const {
 
 void CalculatorScreen::setOptionTrue(int field) {
     option(field)->setChecked(true);
-    if (field == calc::kYesCell) {
+    if (field == values::kYesCell) {
         Option1_Click();
     } else {
         Option2_Click();
@@ -209,8 +220,8 @@ void CalculatorScreen::Option2_Click() {
 
 void CalculatorScreen::Command4_Click() {
     calc::EntryTexts entries;
-    for (int field = 1; field <= static_cast<int>(entries.size()); ++field) {
-        entries[field - 1] = fieldText(field);
+    for (const calc::Field field : calc::kEntryFields) {
+        entries[field] = fieldText(field);
     }
     const calc::EstimateOutcome outcome =
         calc::EstimateCrosstalk(configuration_, entries, yes_->isChecked());
@@ -221,8 +232,8 @@ void CalculatorScreen::Command4_Click() {
             text(field)->setText(QString::fromStdString(result));
             text(field)->setCursorPosition(0);
         };
-        show(calc::kCoefficientText, estimate->coefficientText);
-        show(calc::kDecibelText, estimate->decibelText);
+        show(kCoefficientText, estimate->coefficientText);
+        show(kDecibelText, estimate->decibelText);
     } else {
         Q_EMIT dataMissing();
     }

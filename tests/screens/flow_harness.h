@@ -31,7 +31,7 @@ inline const QByteArray kNoFile = "(no value file)";
 // The bytes of a value file: three rows of twelve cells each, cells separated
 // by commas in the row texts, an empty cell being an empty line.
 QByteArray ValueFile(const QString& row1, const QString& row2, const QString& row3);
-inline const QString kEmptyRow = QString(calc::kCellsPerRow - 1, QLatin1Char(','));
+inline const QString kEmptyRow = QString(values::kCellsPerRow - 1, QLatin1Char(','));
 
 // The names the screens bear.
 QStringList ScreenNames(std::span<const ScreenId> ids);

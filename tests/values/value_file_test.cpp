@@ -57,7 +57,7 @@ TEST_F(ValueFileTest, TwentyLinesFillRowOneAndEightFieldsOfRowTwo) {
 
     for (int line = 1; line <= kCells; ++line) {
         const ValueTable::Cell cell =
-            table.cell((line - 1) / calc::kCellsPerRow + 1, (line - 1) % calc::kCellsPerRow + 1);
+            table.cell((line - 1) / kCellsPerRow + 1, (line - 1) % kCellsPerRow + 1);
         EXPECT_EQ(cell, line <= 20 ? ValueTable::Cell(line) : std::nullopt) << "line " << line;
     }
     ASSERT_TRUE(WriteValueFile(table, dir_));
@@ -104,7 +104,7 @@ TEST_F(ValueFileTest, AwkwardDoublesComeBackBitForBit) {
     ValueTable written;
     int index = 0;
     for (int configuration = 1; configuration <= calc::kConfigurationCount; ++configuration) {
-        for (int field = 1; field <= calc::kCellsPerRow; field += 1 + configuration % 2) {
+        for (int field = 1; field <= kCellsPerRow; field += 1 + configuration % 2) {
             written.setCell(configuration, field, awkward[index++ % std::size(awkward)]);
         }
     }
