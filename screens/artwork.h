@@ -24,6 +24,7 @@ struct Words {
     const char* description;
 };
 
+// What assets/warning.svg says: its heading, a point, then its lines.
 inline constexpr const char* kWarningText =
     "WARNING. The results obtained with this program are only approximate, and the final "
     "design may have characteristics that differ from these results. The user uses this "
@@ -47,6 +48,10 @@ inline constexpr Words kWords[] = {
      "apart."},
 };
 
+// No words at all. A picture without words of its own is a programming
+// error, which the tests catch; readers are not told another picture's.
+inline constexpr Words kNoWords{{}, "", ""};
+
 // The words of a picture; every picture above has them.
 constexpr const Words& WordsFor(std::string_view resource) {
     for (const Words& words : kWords) {
@@ -54,7 +59,7 @@ constexpr const Words& WordsFor(std::string_view resource) {
             return words;
         }
     }
-    return kWords[0];
+    return kNoWords;
 }
 
 }  // namespace velmorad::screens::artwork

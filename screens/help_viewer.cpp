@@ -20,7 +20,8 @@ namespace velmorad::screens {
 namespace {
 
 #ifdef Q_OS_WIN
-constexpr const char* kViewer = "for HTML pages";
+// How the failure names the viewer: Windows' own, chosen by the user.
+constexpr const char* kViewerDescription = "for HTML pages";
 
 // Current Windows has no winhelp.exe for velmorad.hlp: the HTML document
 // opens in the user's default viewer, in a normal window.
@@ -38,11 +39,13 @@ bool StartViewer(const QString& document) {
     return started > 32;  // the documented test of ShellExecute's success
 }
 #else
-constexpr const char* kViewer = "xdg-open";
+// The desktop's opener, which hands the document to the user's viewer.
+constexpr const char* kOpener = "xdg-open";
+constexpr const char* kViewerDescription = kOpener;
 
 bool StartViewer(const QString& document) {
     // An argument list, never a command line for a shell.
-    return QProcess::startDetached(QString::fromLatin1(kViewer), QStringList{document});
+    return QProcess::startDetached(QString::fromLatin1(kOpener), QStringList{document});
 }
 #endif
 
@@ -62,7 +65,7 @@ void StartHelpViewer() {
     // What the viewer does once started is its own affair; only a viewer
     // that cannot be started at all is told.
     if (!StartViewer(HelpDocumentPath())) {
-        std::cerr << "velmorad: the help viewer " << kViewer
+        std::cerr << "velmorad: the help viewer " << kViewerDescription
                   << " could not be started; no help is shown\n";
     }
 }

@@ -43,12 +43,15 @@ void E2::tell(NotSaved cause, const std::filesystem::path& file, const std::stri
         qobject_cast<QLabel*>(control(name))->setText(text);
     };
     const bool unreadable = cause == NotSaved::Unreadable;
-    setText("Label1", unreadable ? QStringLiteral("The entries were not saved: the file that holds "
-                                                  "the stored entries could not be read at start. "
-                                                  "Replace it with this run's entries?")
-                                 : QStringLiteral("The entries were not saved: the file could not "
-                                                  "be written. Free some space or mend the "
-                                                  "folder's permissions, then try again."));
+    QString notSaved = QString::fromLatin1(kNotSaved);
+    notSaved[0] = notSaved[0].toUpper();
+    setText("Label1", notSaved + (unreadable ? QStringLiteral(": the file that holds the stored "
+                                                              "entries could not be read at start. "
+                                                              "Replace it with this run's entries?")
+                                             : QStringLiteral(": the file could not be written. "
+                                                              "Free some space or mend the "
+                                                              "folder's permissions, then try "
+                                                              "again.")));
     setText("Label2", QStringLiteral("File: ") + Breakable(file));
     setText("Label3", QStringLiteral("Reason: ") + QString::fromStdString(reason));
     qobject_cast<QAbstractButton*>(control("Command1"))

@@ -7,6 +7,9 @@
 
 namespace velmorad::screens {
 
+// What the notice, and its line on standard error, begin with.
+inline constexpr const char* kNotSaved = "the entries were not saved";
+
 // Why the closing step did not save the entries.
 enum class NotSaved {
     WriteFailed,  // the save failed: "Try Again"

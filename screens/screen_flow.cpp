@@ -218,10 +218,9 @@ void ScreenFlow::quitCalculator(CalculatorScreen& screen, ScreenId id) {
 void ScreenFlow::closingStep() {
     create(ScreenId::CEnd);
     if (read_.outcome == values::ReadResult::Outcome::Unreadable) {
-        std::cerr << "velmorad: the entries were not saved: "
-                  << values::PathText(read_.path.lexically_normal())
-                  << " could not be read at start: " << read_.reason << '\n';
-        tellNotSaved(NotSaved::Unreadable, read_.path, read_.reason);
+        tellNotSaved(NotSaved::Unreadable, read_.path, read_.reason,
+                     values::PathText(read_.path.lexically_normal()) +
+                         " could not be read at start: " + read_.reason);
         return;
     }
     saveAndEnd();
@@ -235,12 +234,13 @@ void ScreenFlow::saveAndEnd() {
         endProgram(kEndedSaved);
         return;
     }
-    std::cerr << "velmorad: the entries were not saved: " << saved.message << '\n';
-    tellNotSaved(NotSaved::WriteFailed, saved.path, saved.reason);
+    tellNotSaved(NotSaved::WriteFailed, saved.path, saved.reason, saved.message);
 }
 
+// Standard error has the one line; the user sees e2, unless no one waits.
 void ScreenFlow::tellNotSaved(NotSaved cause, const std::filesystem::path& file,
-                              const std::string& reason) {
+                              const std::string& reason, const std::string& line) {
+    std::cerr << "velmorad: " << kNotSaved << ": " << line << '\n';
     if (unattended_) {
         endProgram(kEndedNotSaved);
         return;

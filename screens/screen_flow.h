@@ -76,7 +76,8 @@ private:
     void quitCalculator(CalculatorScreen& screen, ScreenId id);
     void closingStep();
     void saveAndEnd();
-    void tellNotSaved(NotSaved cause, const std::filesystem::path& file, const std::string& reason);
+    void tellNotSaved(NotSaved cause, const std::filesystem::path& file, const std::string& reason,
+                      const std::string& line);
 
     FlowPlatform platform_;
     values::ValueTable table_;

@@ -38,19 +38,6 @@ inline constexpr auto kMainScreens = [] {
     return ids;
 }();
 
-// Every screen: the main ones, then the notices e1 and e2 and the closing
-// screen.
-inline constexpr auto kAllScreens = [] {
-    std::array<ScreenId, kMainScreens.size() + 3> ids{};
-    for (std::size_t k = 0; k < kMainScreens.size(); ++k) {
-        ids[k] = kMainScreens[k];
-    }
-    ids[kMainScreens.size()] = ScreenId::E1;
-    ids[kMainScreens.size() + 1] = ScreenId::E2;
-    ids[kMainScreens.size() + 2] = ScreenId::CEnd;
-    return ids;
-}();
-
 // The calculator screen's entry, or nullptr for any other screen.
 [[nodiscard]] const CalculatorScreenEntry* CalculatorScreenOf(ScreenId id);
 

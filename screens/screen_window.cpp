@@ -43,8 +43,7 @@ QAction* AddTitle(QMenuBar* bar, const QString& caption, const char* name) {
 
 }  // namespace
 
-ScreenWindow::ScreenWindow(const WindowFrame& frame)
-    : client_(new QWidget(this)), statedClient_(frame.client) {
+ScreenWindow::ScreenWindow(const WindowFrame& frame) : client_(new QWidget(this)) {
     // Set before the geometry: a later change of type moves the frame, not
     // the client area, to the stated place.
     setWindowFlags(frame.dialog ? (kFrame & ~Qt::WindowType_Mask) | Qt::Dialog : kFrame);

@@ -28,8 +28,6 @@ public:
     explicit ScreenWindow(const WindowFrame& frame);
 
     [[nodiscard]] QWidget* client() const { return client_; }
-    // Where the client area is meant to lie on the display, and its size.
-    [[nodiscard]] TwipRect statedClient() const { return statedClient_; }
     // The Help title of the menu bar, or nullptr on a screen without one.
     [[nodiscard]] QAction* helpAction() const { return help_; }
 
@@ -50,7 +48,6 @@ protected:
 
 private:
     QWidget* client_;
-    TwipRect statedClient_;
     QAction* help_ = nullptr;
 };
 

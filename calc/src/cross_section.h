@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstddef>
 #include <span>
 
 #include "velmorad/calc/fields.h"
@@ -16,10 +15,6 @@ public:
     void set(Field field, double value) { values_.at(IndexOf(field)) = value; }
 
 private:
-    static std::size_t IndexOf(Field field) {
-        return static_cast<std::size_t>(NumberOf(field) - 1);
-    }
-
     std::array<double, kEntryFieldCount> values_{};
 };
 

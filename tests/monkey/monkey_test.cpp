@@ -41,11 +41,11 @@ namespace {
 
 using velmorad::screens::CalculatorScreen;
 using velmorad::screens::FlowPlatform;
-using velmorad::screens::kAllScreens;
 using velmorad::screens::kMainScreens;
 using velmorad::screens::ScreenFlow;
 using velmorad::screens::ScreenId;
 using velmorad::screens::ScreenWindow;
+using velmorad::screens::testing::kAllScreens;
 using velmorad::testing::ReadBytes;
 using velmorad::testing::WriteBytes;
 using velmorad::values::ValueTable;

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -32,6 +34,17 @@ inline const QByteArray kNoFile = "(no value file)";
 // by commas in the row texts, an empty cell being an empty line.
 QByteArray ValueFile(const QString& row1, const QString& row2, const QString& row3);
 inline const QString kEmptyRow = QString(values::kCellsPerRow - 1, QLatin1Char(','));
+
+// Every screen: the main ones, then the notices e1 and e2 and the closing
+// screen.
+inline constexpr auto kAllScreens = [] {
+    std::array<ScreenId, kMainScreens.size() + 3> ids{};
+    std::copy(kMainScreens.begin(), kMainScreens.end(), ids.begin());
+    ids[kMainScreens.size()] = ScreenId::E1;
+    ids[kMainScreens.size() + 1] = ScreenId::E2;
+    ids[kMainScreens.size() + 2] = ScreenId::CEnd;
+    return ids;
+}();
 
 // The names the screens bear.
 QStringList ScreenNames(std::span<const ScreenId> ids);

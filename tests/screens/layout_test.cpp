@@ -147,7 +147,7 @@ private Q_SLOTS:
 
     void captionsFitTheirBoxes_data() { AddScreenRows(); }
     void captionsFitTheirBoxes();
-    void windowsHoldTheirClientAreas_data() { AddScreenRows(); }
+    void windowsHoldTheirClientAreas_data();
     void windowsHoldTheirClientAreas();
     void controlsFollowTheConventions_data() { AddScreenRows(); }
     void controlsFollowTheConventions();
@@ -189,15 +189,32 @@ void LayoutTest::captionsFitTheirBoxes() {
     }
 }
 
+void LayoutTest::windowsHoldTheirClientAreas_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QRect>("twips");  // of the client area on the display
+    const auto add = [](const char* screen, TwipRect client) {
+        QTest::newRow(screen) << QString::fromLatin1(screen)
+                              << QRect(client.left, client.top, client.width, client.height);
+    };
+    add("c_open", {105, 390, 9075, 5625});
+    add("config", {60, 660, 9045, 6630});
+    add("micro", {30, 720, 9000, 6570});
+    add("embed", {-30, 705, 9000, 6570});
+    add("strip", {-15, 705, 9000, 6570});
+    add("e1", {1020, 1425, 7305, 3270});
+    add("e2", {1020, 1425, 7305, 3375});
+}
+
 // The client area where its screen states it, at the size it states, of
 // which the menu bar takes nothing.
 void LayoutTest::windowsHoldTheirClientAreas() {
     QFETCH(QString, screen);
+    QFETCH(QRect, twips);
     FlowHarness run(StartFile(screen));
     const ScreenWindow* window = Reach(run, screen);
     QVERIFY(window);
     const QWidget* client = window->client();
-    const QRect stated = ToPixels(window->statedClient());
+    const QRect stated = ToPixels({twips.x(), twips.y(), twips.width(), twips.height()});
     const QSize clientSize = stated.size();
 
     QCOMPARE(client->size(), clientSize);

@@ -33,10 +33,10 @@ public:
     bool toleranceRowsShown = false;
 
     [[nodiscard]] std::string fieldText(calc::Field field) const override {
-        return texts.at(Index(field));
+        return texts.at(calc::IndexOf(field));
     }
     void setFieldText(calc::Field field, std::string_view text) override {
-        texts.at(Index(field)) = std::string(text);
+        texts.at(calc::IndexOf(field)) = std::string(text);
     }
     [[nodiscard]] bool optionSelected(int field) const override {
         return field == kYesCell ? yes : no;
@@ -47,11 +47,6 @@ public:
         toleranceRowsShown = yes;
     }
     void setOptionFalse(int field) override { (field == kYesCell ? yes : no) = false; }
-
-    // Where the field's text stands in texts.
-    static std::size_t Index(calc::Field field) {
-        return static_cast<std::size_t>(calc::NumberOf(field) - 1);
-    }
 };
 
 std::vector<Cell> Row(const ValueTable& table, int configuration) {
@@ -168,7 +163,7 @@ class StoreEntryTest : public ::testing::TestWithParam<EntryCase> {};
 TEST_P(StoreEntryTest, StoresTheLenientReading) {
     constexpr int kCell = CellOf(calc::Field::H2a);
     FakeScreen screen;
-    screen.texts.at(FakeScreen::Index(calc::Field::H2a)) = GetParam().text;
+    screen.texts.at(calc::IndexOf(calc::Field::H2a)) = GetParam().text;
     ValueTable table;
 
     StoreRow(table, kStripline, screen);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <string>
 #include <variant>
 
@@ -18,10 +17,6 @@ public:
     }
 
 private:
-    static std::size_t IndexOf(Field field) {
-        return static_cast<std::size_t>(NumberOf(field) - 1);
-    }
-
     std::array<std::string, kEntryFieldCount> texts_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace velmorad::calc {
 
@@ -35,6 +36,11 @@ inline constexpr int kGeometryFieldCount = 4;
 // The field's number, 1 to kEntryFieldCount.
 constexpr int NumberOf(Field field) {
     return static_cast<int>(field);
+}
+
+// The field's place among the entry fields in field order, from 0.
+constexpr std::size_t IndexOf(Field field) {
+    return static_cast<std::size_t>(NumberOf(field) - 1);
 }
 
 // Every entry field, in field order.
