@@ -216,7 +216,7 @@ TEST_P(FailingWriteTest, NamesTheFolderAndChangesNothing) {
         result = WriteValueFile(SomeTable(), folder);
     }
 
-    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.outcome, WriteResult::Outcome::Failed);
     EXPECT_NE(result.message.find(folder.string()), std::string::npos) << result.message;
     if (c.reason) {
         EXPECT_NE(result.message.find(c.reason), std::string::npos) << result.message;
