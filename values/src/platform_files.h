@@ -43,7 +43,7 @@ class OpenFile {
 public:
     OpenFile() = default;
     explicit OpenFile(std::intptr_t handle) : handle_(handle) {}
-    ~OpenFile();
+    ~OpenFile() { [[maybe_unused]] const SystemError ignored = close(); }
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
     OpenFile(OpenFile&& other) noexcept : handle_(std::exchange(other.handle_, kNone)) {}
@@ -54,7 +54,7 @@ public:
 
     [[nodiscard]] bool isOpen() const { return handle_ != kNone; }
     [[nodiscard]] std::intptr_t handle() const { return handle_; }
-    // Closes the file; the error of the close, if any.
+    // Closes the file, if open; the error of the close, if any.
     SystemError close();
 
 private:

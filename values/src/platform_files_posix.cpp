@@ -161,10 +161,6 @@ bool NameTaken(SystemError error) {
     return error.value() == EEXIST;
 }
 
-OpenFile::~OpenFile() {
-    [[maybe_unused]] const SystemError ignored = close();
-}
-
 SystemError OpenFile::close() {
     if (!isOpen()) {
         return {};

@@ -74,10 +74,6 @@ bool NameTaken(SystemError error) {
     return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
 }
 
-OpenFile::~OpenFile() {
-    [[maybe_unused]] const SystemError ignored = close();
-}
-
 SystemError OpenFile::close() {
     if (!isOpen()) {
         return {};
