@@ -7,8 +7,8 @@ namespace velmorad::screens {
 namespace {
 
 constexpr Element kLayout[] = {
-    Button("Command2", {5160, 5040, 1815, 495}, "Disagree"),
-    Button("Command1", {1680, 5040, 1695, 495}, "Agree"),
+    Button(COpen::kDisagree, {5160, 5040, 1815, 495}, "Disagree"),
+    Button(COpen::kAgree, {1680, 5040, 1695, 495}, "Agree"),
     // The vector logo is scaled to fill its box.
     Picture("Picture1", {2160, 120, 3855, 1455}, artwork::kLogo, 3855 / kTwipsPerPixel,
             1455 / kTwipsPerPixel),

@@ -9,10 +9,8 @@ class E1 : public ScreenWindow {
     Q_OBJECT
 public:
     static constexpr const char* kName = "e1";
+    static constexpr const char* kOk = "Command1";
     E1();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace velmorad::screens

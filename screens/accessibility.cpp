@@ -6,10 +6,9 @@
 #include <QMenuBar>
 #include <QPointer>
 
-#include "CROSS_6.h"
-#include "not_saved_notice.h"
 #include "option_button.h"
 #include "picture_box.h"
+#include "screen_window.h"
 
 namespace velmorad::screens {
 namespace {
@@ -87,9 +86,8 @@ QAccessibleInterface* Roles(const QString& key, QObject* object) {
     if (key == QLatin1String(OptionFrame::staticMetaObject.className())) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
     }
-    // Both notices are announced when they appear, with all they say.
-    if (key == QLatin1String(E1::staticMetaObject.className()) ||
-        key == QLatin1String(E2::staticMetaObject.className())) {
+    // A notice is announced when it appears, with all it says.
+    if (const auto* window = qobject_cast<ScreenWindow*>(object); window && window->isAlert()) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
     }
     if (key == QLatin1String("QAction")) {
@@ -105,11 +103,6 @@ QAccessibleInterface* Roles(const QString& key, QObject* object) {
 
 void InstallAccessibleRoles() {
     QAccessible::installFactory(Roles);
-}
-
-void AnnounceAlert(QWidget& window) {
-    QAccessibleEvent alert(&window, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
 }
 
 }  // namespace velmorad::screens

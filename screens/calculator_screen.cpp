@@ -70,10 +70,10 @@ constexpr Element kFixedElements[] = {
     Label("Label21", {8040, 4200, 615, 375}, "dB", 12),
     WrappedLabel("Label17", {720, 4800, 3015, 495},
                  "Are there terminations at BOTH ends of the traces?", 9.75),
-    Button("Command4", {5280, 5280, 1695, 495}, "Calculate", 9.75),
-    Button("Command1", {5280, 5880, 1695, 495}, "New Configuration"),
-    Button("Command2", {7200, 5880, 1695, 495}, "Quit", 9.75),
-    Button("Command3", {7200, 5280, 1695, 495}, "Print Form", 9.75),
+    Button(CalculatorScreen::kCalculate, {5280, 5280, 1695, 495}, "Calculate", 9.75),
+    Button(CalculatorScreen::kNewConfiguration, {5280, 5880, 1695, 495}, "New Configuration"),
+    Button(CalculatorScreen::kQuit, {7200, 5880, 1695, 495}, "Quit", 9.75),
+    Button(CalculatorScreen::kPrintForm, {7200, 5280, 1695, 495}, "Print Form", 9.75),
     Picture("Picture4", {120, 120, 2775, 1095}, kLogo, kSmallLogoWidth, kSmallLogoHeight),
     Picture("Picture5", {4680, 120, 3975, 1215}, kBanner),
     Label("Label1", {240, 1320, 2775, 495}, "Enter Values For:", 13.5),
@@ -164,7 +164,7 @@ void CalculatorScreen::hideUnusedGeometryRows(const CalculatorLayout& layout) {
 
 // What the screen does by itself; moving on, printing and help are the flow's.
 void CalculatorScreen::bindOwnControls() {
-    connect(Child<QAbstractButton>(client(), "Command4"), &QAbstractButton::clicked, this,
+    connect(Child<QAbstractButton>(client(), kCalculate), &QAbstractButton::clicked, this,
             &CalculatorScreen::Command4_Click);
     connect(yes_, &QAbstractButton::clicked, this, &CalculatorScreen::Option1_Click);
     connect(no_, &QAbstractButton::clicked, this, &CalculatorScreen::Option2_Click);

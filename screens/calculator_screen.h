@@ -35,6 +35,11 @@ struct CalculatorLayout {
 class CalculatorScreen : public ScreenWindow, public values::CalculatorFields {
     Q_OBJECT
 public:
+    static constexpr const char* kNewConfiguration = "Command1";
+    static constexpr const char* kQuit = "Command2";
+    static constexpr const char* kPrintForm = "Command3";
+    static constexpr const char* kCalculate = "Command4";
+
     // Builds the screen in its initial state, its own controls bound: the
     // "Calculate" button and the Yes/No pair.
     explicit CalculatorScreen(const CalculatorLayout& layout);

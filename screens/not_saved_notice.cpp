@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QLabel>
 
-#include "accessibility.h"
 #include "elements.h"
 #include "velmorad/values/value_file.h"
 
@@ -16,8 +15,8 @@ constexpr Element kLayout[] = {
     WrappedLabel("Label1", {240, 180, 6825, 735}, "", kTextPoints),
     WrappedLabel("Label2", {240, 1020, 6825, 855}, ""),
     WrappedLabel("Label3", {240, 1980, 6825, 495}, ""),
-    Button("Command1", {1200, 2640, 2175, 495}, "Try Again", kTextPoints),
-    Button("Command2", {3930, 2640, 2175, 495}, "End Without Saving", kTextPoints),
+    Button(E2::kSave, {1200, 2640, 2175, 495}, "Try Again", kTextPoints),
+    Button(E2::kEndWithoutSaving, {3930, 2640, 2175, 495}, "End Without Saving", kTextPoints),
 };
 
 // The path without "./" steps; a long one has no blanks to wrap at, so it
@@ -31,7 +30,9 @@ QString Breakable(const std::filesystem::path& file) {
 
 }  // namespace
 
-E2::E2() : ScreenWindow({kName, "Brenwick", {1020, 1425, 7305, 3375}}) {
+E2::E2()
+    : ScreenWindow(
+          {.name = kName, .title = "Brenwick", .client = {1020, 1425, 7305, 3375}, .alert = true}) {
     BuildElements(client(), kLayout);
 }
 
@@ -54,15 +55,10 @@ void E2::tell(NotSaved cause, const std::filesystem::path& file, const std::stri
                                                               "again.")));
     setText("Label2", QStringLiteral("File: ") + Breakable(file));
     setText("Label3", QStringLiteral("Reason: ") + QString::fromStdString(reason));
-    qobject_cast<QAbstractButton*>(control("Command1"))
+    qobject_cast<QAbstractButton*>(control(kSave))
         ->setText(unreadable ? QStringLiteral("Replace It") : QStringLiteral("Try Again"));
     // Replacing cannot be undone: the focus rests on the choice that keeps the file.
-    control(unreadable ? "Command2" : "Command1")->setFocus();
-}
-
-void E2::showEvent(QShowEvent* event) {
-    ScreenWindow::showEvent(event);
-    AnnounceAlert(*this);
+    control(unreadable ? kEndWithoutSaving : kSave)->setFocus();
 }
 
 }  // namespace velmorad::screens

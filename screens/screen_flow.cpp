@@ -119,8 +119,8 @@ ScreenWindow& ScreenFlow::create(ScreenId id) {
             bindNotice(*slot);
             break;
         case ScreenId::CEnd:
-            // Made by the closing step, which is its load; never displayed.
-            slot = std::make_unique<CEnd>();
+            slot = std::make_unique<CEnd>(table_, platform_.valueDirectory);
+            bindClosing(static_cast<CEnd&>(*slot));
             break;
         case ScreenId::E2:
             slot = std::make_unique<E2>();
@@ -145,11 +145,11 @@ ScreenWindow& ScreenFlow::createCalculator(const CalculatorScreenEntry& entry) {
 // c_open: "Agree" leads on to the chooser, "Disagree" ends at once, writing
 // nothing; closing the window means "Disagree".
 void ScreenFlow::bindOpening(ScreenWindow& screen) {
-    OnClick(screen, "Command1", this, [this] {
+    OnClick(screen, COpen::kAgree, this, [this] {
         hide(ScreenId::COpen);
         show(ScreenId::Config);
     });
-    OnClick(screen, "Command2", this, [this] { endProgram(kEndedSaved); });
+    OnClick(screen, COpen::kDisagree, this, [this] { endProgram(kEndedSaved); });
     connect(&screen, &ScreenWindow::frameClosed, this, [this] { endProgram(kEndedSaved); });
 }
 
@@ -166,7 +166,7 @@ void ScreenFlow::bindChooser(ScreenWindow& screen) {
         hide(ScreenId::Config);
         closingStep();
     };
-    OnClick(screen, "Command4", this, quit);
+    OnClick(screen, Config::kQuit, this, quit);
     connect(&screen, &ScreenWindow::frameClosed, this, quit);
     bindHelp(screen);
 }
@@ -174,12 +174,14 @@ void ScreenFlow::bindChooser(ScreenWindow& screen) {
 // A calculator screen's ways on, its printing and its help; the screen binds
 // its own controls. Closing the window means "Quit".
 void ScreenFlow::bindCalculator(CalculatorScreen& screen, ScreenId id) {
-    OnClick(screen, "Command1", this, [this, id] {
+    OnClick(screen, CalculatorScreen::kNewConfiguration, this, [this, id] {
         hide(id);
         show(ScreenId::Config);
     });
-    OnClick(screen, "Command2", this, [this, &screen, id] { quitCalculator(screen, id); });
-    OnClick(screen, "Command3", this, [this, &screen] { platform_.printScreen(*screen.client()); });
+    OnClick(screen, CalculatorScreen::kQuit, this,
+            [this, &screen, id] { quitCalculator(screen, id); });
+    OnClick(screen, CalculatorScreen::kPrintForm, this,
+            [this, &screen] { platform_.printScreen(*screen.client()); });
     connect(&screen, &CalculatorScreen::dataMissing, this, [this, &screen] { showNotice(screen); });
     connect(&screen, &ScreenWindow::frameClosed, this,
             [this, &screen, id] { quitCalculator(screen, id); });
@@ -188,16 +190,23 @@ void ScreenFlow::bindCalculator(CalculatorScreen& screen, ScreenId id) {
 
 // e1: "OK", or closing the window, puts the notice away.
 void ScreenFlow::bindNotice(ScreenWindow& screen) {
-    OnClick(screen, "Command1", this, [this] { hide(ScreenId::E1); });
+    OnClick(screen, E1::kOk, this, [this] { hide(ScreenId::E1); });
     connect(&screen, &ScreenWindow::frameClosed, this, [this] { hide(ScreenId::E1); });
 }
 
 // e2: "Try Again" or "Replace It" writes the file; "End Without Saving", or
 // closing the window, ends with the entries lost and the file as it was.
 void ScreenFlow::bindNotSaved(ScreenWindow& screen) {
-    OnClick(screen, "Command1", this, [this] { saveAndEnd(); });
-    OnClick(screen, "Command2", this, [this] { endProgram(kEndedNotSaved); });
+    OnClick(screen, E2::kSave, this,
+            [this] { static_cast<CEnd&>(instance(ScreenId::CEnd)).saveAndEnd(); });
+    OnClick(screen, E2::kEndWithoutSaving, this, [this] { endProgram(kEndedNotSaved); });
     connect(&screen, &ScreenWindow::frameClosed, this, [this] { endProgram(kEndedNotSaved); });
+}
+
+// c_end: a saved table ends the run; one not saved is told in e2.
+void ScreenFlow::bindClosing(CEnd& screen) {
+    connect(&screen, &CEnd::saved, this, [this] { endProgram(kEndedSaved); });
+    connect(&screen, &CEnd::notSaved, this, &ScreenFlow::tellNotSaved);
 }
 
 void ScreenFlow::bindHelp(ScreenWindow& screen) {
@@ -211,30 +220,9 @@ void ScreenFlow::quitCalculator(CalculatorScreen& screen, ScreenId id) {
     closingStep();
 }
 
-// c_end's load: the whole table goes to the value file, then the run ends,
-// with c_end never displayed. A file that could not be read at start may hold
-// entries this run never saw, so it is only replaced once the user says so in
-// e2.
+// The closing step is c_end's load; c_end is made once and never displayed.
 void ScreenFlow::closingStep() {
-    create(ScreenId::CEnd);
-    if (read_.outcome == values::ReadResult::Outcome::Unreadable) {
-        tellNotSaved(NotSaved::Unreadable, read_.path, read_.reason,
-                     values::PathText(read_.path.lexically_normal()) +
-                         " could not be read at start: " + read_.reason);
-        return;
-    }
-    saveAndEnd();
-}
-
-// A failed save leaves the previous file intact; e2 lets the user mend the
-// cause and try again.
-void ScreenFlow::saveAndEnd() {
-    const values::WriteResult saved = values::WriteValueFile(table_, platform_.valueDirectory);
-    if (saved) {
-        endProgram(kEndedSaved);
-        return;
-    }
-    tellNotSaved(NotSaved::WriteFailed, saved.path, saved.reason, saved.message);
+    static_cast<CEnd&>(instance(ScreenId::CEnd)).Form_Load(read_);
 }
 
 // Standard error has the one line; the user sees e2, unless no one waits.

@@ -17,6 +17,7 @@ namespace velmorad::screens {
 
 class ScreenWindow;
 class CalculatorScreen;
+class CEnd;
 enum class NotSaved;
 
 // The program's exit status: the run's entries were saved or there was
@@ -72,10 +73,10 @@ private:
     void bindCalculator(CalculatorScreen& screen, ScreenId id);
     void bindNotice(ScreenWindow& screen);
     void bindNotSaved(ScreenWindow& screen);
+    void bindClosing(CEnd& screen);
     void bindHelp(ScreenWindow& screen);
     void quitCalculator(CalculatorScreen& screen, ScreenId id);
     void closingStep();
-    void saveAndEnd();
     void tellNotSaved(NotSaved cause, const std::filesystem::path& file, const std::string& reason,
                       const std::string& line);
 

@@ -39,9 +39,13 @@ inline constexpr auto kMainScreens = [] {
 }();
 
 // The calculator screen's entry, or nullptr for any other screen.
-[[nodiscard]] const CalculatorScreenEntry* CalculatorScreenOf(ScreenId id);
-
-// The name the screen bears (its objectName): "c_open", "micro", "e2", ...
-[[nodiscard]] const char* ScreenName(ScreenId id);
+constexpr const CalculatorScreenEntry* CalculatorScreenOf(ScreenId id) {
+    for (const CalculatorScreenEntry& calculator : kCalculatorScreens) {
+        if (calculator.id == id) {
+            return &calculator;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace velmorad::screens

@@ -1,5 +1,6 @@
 #include "screen_window.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -43,7 +44,8 @@ QAction* AddTitle(QMenuBar* bar, const QString& caption, const char* name) {
 
 }  // namespace
 
-ScreenWindow::ScreenWindow(const WindowFrame& frame) : client_(new QWidget(this)) {
+ScreenWindow::ScreenWindow(const WindowFrame& frame)
+    : client_(new QWidget(this)), alert_(frame.alert) {
     // Set before the geometry: a later change of type moves the frame, not
     // the client area, to the stated place.
     setWindowFlags(frame.dialog ? (kFrame & ~Qt::WindowType_Mask) | Qt::Dialog : kFrame);
@@ -90,6 +92,14 @@ void ScreenWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (event->spontaneous()) {
         Q_EMIT frameClosed();
+    }
+}
+
+void ScreenWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (alert_) {
+        QAccessibleEvent shown(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&shown);
     }
 }
 

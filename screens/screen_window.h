@@ -18,6 +18,9 @@ struct WindowFrame {
     // A dialog's window, which window systems keep above the screen it is
     // tied to (keepAbove); it still has no widget parent.
     bool dialog = false;
+    // A notice that screen readers hear as an alert, read out whole each
+    // time it appears.
+    bool alert = false;
 };
 
 // A top-level screen of fixed layout. The client area lies below the menu
@@ -30,6 +33,7 @@ public:
     [[nodiscard]] QWidget* client() const { return client_; }
     // The Help title of the menu bar, or nullptr on a screen without one.
     [[nodiscard]] QAction* helpAction() const { return help_; }
+    [[nodiscard]] bool isAlert() const { return alert_; }
 
     // Makes the screen visible, in front and active; brings a visible one forward.
     void display();
@@ -45,10 +49,12 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* client_;
     QAction* help_ = nullptr;
+    bool alert_;
 };
 
 }  // namespace velmorad::screens

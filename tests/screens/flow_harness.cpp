@@ -12,6 +12,11 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include "CROSSEND.h"
+#include "CROSS_1.h"
+#include "CROSS_2.h"
+#include "CROSS_6.h"
+#include "not_saved_notice.h"
 #include "velmorad/values/value_file.h"
 
 namespace velmorad::screens::testing {
@@ -40,6 +45,23 @@ QPoint ClickPoint(const QWidget& control) {
 }
 
 }  // namespace
+
+const char* ScreenName(ScreenId id) {
+    switch (id) {
+        case ScreenId::COpen:
+            return COpen::kName;
+        case ScreenId::Config:
+            return Config::kName;
+        case ScreenId::E1:
+            return E1::kName;
+        case ScreenId::CEnd:
+            return CEnd::kName;
+        case ScreenId::E2:
+            return E2::kName;
+        default:
+            return CalculatorScreenOf(id)->layout->name;
+    }
+}
 
 QStringList ScreenNames(std::span<const ScreenId> ids) {
     QStringList names;

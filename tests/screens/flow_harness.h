@@ -46,6 +46,8 @@ inline constexpr auto kAllScreens = [] {
     return ids;
 }();
 
+// The name the screen bears (its objectName): "c_open", "micro", "e2", ...
+[[nodiscard]] const char* ScreenName(ScreenId id);
 // The names the screens bear.
 QStringList ScreenNames(std::span<const ScreenId> ids);
 inline const QStringList kScreenNames = ScreenNames(kAllScreens);
