@@ -13,6 +13,8 @@
 set -euo pipefail
 # shellcheck source=tests/driver/xvfb_driver.sh
 source "$(dirname "$0")/../driver/xvfb_driver.sh"
+# shellcheck source=tests/desktop/session_bus.sh
+source "$(dirname "$0")/session_bus.sh"
 velmorad=$(realpath "$1")
 readonly speech_timeout=20 # seconds for Orca to say what a key leads to
 
@@ -24,7 +26,7 @@ for tool in orca speech-dispatcher script; do
 done
 
 session_begin orca
-bus_pid='' wm_pid='' orca_pid=''
+wm_pid='' orca_pid=''
 end_desktop() {
     local pid
     for pid in "$orca_pid" "$wm_pid"; do
@@ -50,15 +52,7 @@ AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
 DefaultModule espeak-ng
 SPEECHD
 
-dbus-daemon --session --fork --nosyslog --print-address=3 --print-pid=4 \
-    3>"$work/bus.address" 4>"$work/bus.pid" 2>"$work/bus.log" ||
-    fail "no session bus: $(tail -n 3 "$work/bus.log")"
-bus_pid=$(cat "$work/bus.pid")
-DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus.address")
-export DBUS_SESSION_BUS_ADDRESS
-# The accessibility bus, up before the program and Orca look for it.
-timeout 10 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-    org.a11y.Bus.GetAddress >/dev/null || fail "the accessibility bus did not start"
+start_session_bus
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
