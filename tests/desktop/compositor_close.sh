@@ -9,11 +9,14 @@
 # notice stays above the calculator screen when the calculator is focused.
 #   tests/desktop/compositor_close.sh kwin|sway VELMORAD
 set -euo pipefail
-export LC_ALL=C
+here=$(cd "$(dirname "$0")" && pwd)
+# fail, note and wait_until; no X server is started.
+# shellcheck source=tests/driver/xvfb_driver.sh
+source "$here/../driver/xvfb_driver.sh"
 compositor=$1
 velmorad=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-readonly start_timeout=20 step_timeout=20 exit_timeout=20
+session_name=$compositor
+readonly start_timeout=20 step_timeout=20
 
 case $compositor in
     kwin) binary=kwin_wayland ;;
@@ -60,21 +63,6 @@ cleanup() {
     wait 2>/dev/null || true
 }
 trap cleanup EXIT
-fail() {
-    echo "$compositor: FAIL: $*" >&2
-    tail -n 5 "$work/program.err" 2>/dev/null >&2 || true
-    exit 1
-}
-note() { echo "$compositor: $*" >&2; }
-wait_until() {
-    local tries=$(($1 * 10))
-    shift
-    until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
 skip_unless_started() { # skip_unless_started LOG: the compositor ended, or failed
     if ! kill -0 "$compositor_pid" 2>/dev/null; then
         echo "SKIP: $binary cannot start here: $(grep -v '^ ' "$1" | tail -n 3)" >&2
