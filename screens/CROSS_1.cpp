@@ -17,8 +17,14 @@ constexpr Element kLayout[] = {
 
 }  // namespace
 
-COpen::COpen() : ScreenWindow({kName, "Brenwick Crosstalk Calculator", {105, 390, 9075, 5625}}) {
+COpen::COpen()
+    : ScreenWindow({.name = kName,
+                    .title = "Brenwick Crosstalk Calculator",
+                    .client = {105, 390, 9075, 5625},
+                    .heardAs = HeardAs::Dialog}) {
     BuildElements(client(), kLayout);
+    // Read out with the window, as a dialog's message is, before the focused button.
+    setAccessibleDescription(QString::fromUtf8(artwork::kWarningText));
 }
 
 }  // namespace velmorad::screens

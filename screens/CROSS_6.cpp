@@ -18,7 +18,7 @@ E1::E1()
                     .title = "",
                     .client = {1020, 1425, 7305, 3270},
                     .dialog = true,
-                    .alert = true}) {
+                    .heardAs = HeardAs::Alert}) {
     BuildElements(client(), kLayout);
     // The title stays empty; this is what a screen reader says instead.
     setAccessibleName(QStringLiteral("Please Enter All Data"));

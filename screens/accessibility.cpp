@@ -86,9 +86,20 @@ QAccessibleInterface* Roles(const QString& key, QObject* object) {
     if (key == QLatin1String(OptionFrame::staticMetaObject.className())) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
     }
-    // A notice is announced when it appears, with all it says.
-    if (const auto* window = qobject_cast<ScreenWindow*>(object); window && window->isAlert()) {
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+    if (key == QLatin1String(Announcement::staticMetaObject.className())) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+    }
+    // A screen is heard as its frame says.
+    if (const auto* window = qobject_cast<ScreenWindow*>(object)) {
+        switch (window->heardAs()) {
+            case HeardAs::Window:
+                break;
+            case HeardAs::Dialog:
+                return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Dialog);
+            case HeardAs::Alert:
+                return new QAccessibleWidget(static_cast<QWidget*>(object),
+                                             QAccessible::AlertMessage);
+        }
     }
     if (key == QLatin1String("QAction")) {
         auto* action = static_cast<QAction*>(object);
@@ -103,6 +114,18 @@ QAccessibleInterface* Roles(const QString& key, QObject* object) {
 
 void InstallAccessibleRoles() {
     QAccessible::installFactory(Roles);
+}
+
+Announcement::Announcement(QWidget* window) : QWidget(window) {
+    setObjectName(QStringLiteral("announcement"));
+    hide();
+}
+
+// A notification appearing is what screen readers read out unasked.
+void Announcement::announce(const QString& words) {
+    setAccessibleName(words);
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 }  // namespace velmorad::screens

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "accessibility.h"
 #include "artwork.h"
 #include "option_button.h"
 #include "velmorad/values/value_table.h"
@@ -32,20 +33,22 @@ struct EntryRow {
     calc::Field field;
     const char* label;
     const char* caption;  // nullptr: the geometry caption of the configuration
+    const char* meaning;  // for screen readers; nullptr: the configuration's, or none
     const char* unitLabel = nullptr;
     const char* unit = nullptr;
     int unitWidth = 495;
 };
 
 constexpr EntryRow kEntryRows[] = {
-    {calc::Field::H1a, "Label2", nullptr, "Label12", "mils"},
-    {calc::Field::H1b, "Label3", nullptr, "Label13", "mils"},
-    {calc::Field::H2a, "Label4", nullptr, "Label14", "mils"},
-    {calc::Field::H2b, "Label5", nullptr, "Label15", "mils"},
-    {calc::Field::RiseTime, "Label6", "Signal Rise Time", "Label10", "ns"},
-    {calc::Field::Length, "Label7", "Parallel Length", "Label11", "inches", 615},
-    {calc::Field::Er, "Label8", "Er"},
-    {calc::Field::D, "Label9", "D", "Label16", "mils"},
+    {calc::Field::H1a, "Label2", nullptr, nullptr, "Label12", "mils"},
+    {calc::Field::H1b, "Label3", nullptr, nullptr, "Label13", "mils"},
+    {calc::Field::H2a, "Label4", nullptr, nullptr, "Label14", "mils"},
+    {calc::Field::H2b, "Label5", nullptr, nullptr, "Label15", "mils"},
+    {calc::Field::RiseTime, "Label6", "Signal Rise Time", nullptr, "Label10", "ns"},
+    {calc::Field::Length, "Label7", "Parallel Length", nullptr, "Label11", "inches", 615},
+    {calc::Field::Er, "Label8", "Er", "relative dielectric constant"},
+    {calc::Field::D, "Label9", "D", "horizontal centre-to-centre distance between the traces",
+     "Label16", "mils"},
 };
 constexpr int kFirstRowTop = 1800;
 constexpr int kRowPitch = 360;
@@ -106,6 +109,21 @@ T* Child(const QWidget* client, const char* name) {
     return client->findChild<T*>(QString::fromLatin1(name));
 }
 
+// What a screen reader says of an entry field after its caption: the
+// caption, what it measures and in which unit ("H: height ..., in mils").
+QString Description(const char* caption, const char* meaning, const char* unit) {
+    QString words = QString::fromUtf8(caption);
+    if (meaning) {
+        words += QStringLiteral(": ") + QString::fromUtf8(meaning);
+    }
+    if (unit) {
+        words += QStringLiteral(", in ") + QString::fromUtf8(unit);
+    }
+    return words;
+}
+
+const QString kCoefficientName = QStringLiteral("Cross Talk Coefficient");
+
 }  // namespace
 
 CalculatorScreen::CalculatorScreen(const CalculatorLayout& layout)
@@ -113,9 +131,10 @@ CalculatorScreen::CalculatorScreen(const CalculatorLayout& layout)
                     "Brenwick",
                     {layout.position.left, layout.position.top, kClientWidth, kClientHeight},
                     "Help"}),
-      configuration_(layout.configuration) {
+      configuration_(layout.configuration),
+      announcement_(new Announcement(this)) {
     buildControls(layout);
-    nameForScreenReaders();
+    nameForScreenReaders(layout);
     hideUnusedGeometryRows(layout);
     bindOwnControls();
     setInitialState();
@@ -130,15 +149,30 @@ void CalculatorScreen::buildControls(const CalculatorLayout& layout) {
     no_ = Child<OptionButton>(client(), "Option2");
 }
 
-// Each caption names its field, and the question the option pair.
-void CalculatorScreen::nameForScreenReaders() {
-    for (const EntryRow& row : kEntryRows) {
-        Child<QLabel>(client(), row.label)->setBuddy(entry(row.field));
+// Each caption names its field, which its description explains, and the
+// question names the option pair. The decibel output has a name of its own:
+// its caption "dB" alone would not say what it is.
+void CalculatorScreen::nameForScreenReaders(const CalculatorLayout& layout) {
+    for (int k = 0; k < static_cast<int>(std::size(kEntryRows)); ++k) {
+        const EntryRow& row = kEntryRows[k];
+        QLineEdit* field = entry(row.field);
+        Child<QLabel>(client(), row.label)->setBuddy(field);
+        const char* caption = row.caption ? row.caption : layout.geometryCaptions[k];
+        if (caption) {  // a row never shown is never heard
+            field->setAccessibleDescription(Description(
+                caption, row.caption ? row.meaning : layout.geometryMeanings[k], row.unit));
+        }
     }
     Child<QLabel>(client(), "Label18")->setBuddy(entry(calc::Field::ZoTolerance));
     Child<QLabel>(client(), "Label19")->setBuddy(entry(calc::Field::TerminationTolerance));
+    entry(calc::Field::ZoTolerance)
+        ->setAccessibleDescription(
+            Description("Zo Tolerance", "tolerance of the characteristic impedance", "percent"));
+    entry(calc::Field::TerminationTolerance)
+        ->setAccessibleDescription(Description(
+            "R Termination Tolerance", "tolerance of the termination resistors", "percent"));
     Child<QLabel>(client(), "Label20")->setBuddy(text(kCoefficientText));
-    Child<QLabel>(client(), "Label21")->setBuddy(text(kDecibelText));
+    text(kDecibelText)->setAccessibleName(kCoefficientName + QStringLiteral(" in dB"));
 
     // The pair is one group, named and labelled by its question.
     auto* question = Child<QLabel>(client(), "Label17");
@@ -171,6 +205,12 @@ void CalculatorScreen::bindOwnControls() {
 }
 
 void CalculatorScreen::setInitialState() {
+    // A field reports its caret's first position once. Reported now, that
+    // report cannot reach a screen reader ahead of the field's focus on the
+    // first Tab into it, which would silence the field.
+    for (QLineEdit* field : texts_) {
+        field->setText(QString());
+    }
     no_->setChecked(true);
     setToleranceRowsVisible(false);
 }
@@ -204,9 +244,16 @@ void CalculatorScreen::setOptionFalse(int field) {
     option(field)->clear();
 }
 
+// A user who does not see the rows come and go hears it.
 void CalculatorScreen::setToleranceRowsVisible(bool visible) {
+    const bool told = isVisible() && entry(calc::Field::ZoTolerance)->isVisible() != visible;
     for (const char* name : {"Label18", "Label19", "Text9", "Text10"}) {
         Child<QWidget>(client(), name)->setVisible(visible);
+    }
+    if (told) {
+        announcement_->announce(
+            visible ? QStringLiteral("Zo Tolerance and R Termination Tolerance fields added")
+                    : QStringLiteral("Zo Tolerance and R Termination Tolerance fields removed"));
     }
 }
 
@@ -234,6 +281,11 @@ void CalculatorScreen::Command4_Click() {
         };
         show(kCoefficientText, estimate->coefficientText);
         show(kDecibelText, estimate->decibelText);
+        // Heard without moving the focus from "Calculate".
+        announcement_->announce(
+            kCoefficientName + u' ' + QString::fromStdString(estimate->coefficientText) +
+            QStringLiteral(", ") + QString::fromStdString(estimate->decibelText) +
+            QStringLiteral(" dB"));
     } else {
         Q_EMIT dataMissing();
     }

@@ -12,6 +12,7 @@ class QLineEdit;
 
 namespace velmorad::screens {
 
+class Announcement;
 class OptionButton;
 
 // The text fields of a calculator screen: the entry fields, then the two
@@ -27,6 +28,9 @@ struct CalculatorLayout {
     TwipPoint position;  // of the client area on the display
     // Captions of the geometry rows 1 to 4; nullptr hides the row for good.
     std::array<const char*, calc::kGeometryFieldCount> geometryCaptions;
+    // What each shown geometry row measures, as the diagram shows it, for
+    // screen readers.
+    std::array<const char*, calc::kGeometryFieldCount> geometryMeanings;
     Element diagram;
 };
 
@@ -64,7 +68,7 @@ Q_SIGNALS:
 
 private:
     void buildControls(const CalculatorLayout& layout);
-    void nameForScreenReaders();
+    void nameForScreenReaders(const CalculatorLayout& layout);
     void hideUnusedGeometryRows(const CalculatorLayout& layout);
     void bindOwnControls();
     void setInitialState();
@@ -79,6 +83,7 @@ private:
     std::array<QLineEdit*, kScreenTextCount> texts_{};  // Text1 .. Text12
     OptionButton* yes_;
     OptionButton* no_;
+    Announcement* announcement_;
 };
 
 }  // namespace velmorad::screens

@@ -31,8 +31,10 @@ QString Breakable(const std::filesystem::path& file) {
 }  // namespace
 
 E2::E2()
-    : ScreenWindow(
-          {.name = kName, .title = "Brenwick", .client = {1020, 1425, 7305, 3375}, .alert = true}) {
+    : ScreenWindow({.name = kName,
+                    .title = "Brenwick",
+                    .client = {1020, 1425, 7305, 3375},
+                    .heardAs = HeardAs::Alert}) {
     BuildElements(client(), kLayout);
 }
 

@@ -45,7 +45,7 @@ QAction* AddTitle(QMenuBar* bar, const QString& caption, const char* name) {
 }  // namespace
 
 ScreenWindow::ScreenWindow(const WindowFrame& frame)
-    : client_(new QWidget(this)), alert_(frame.alert) {
+    : client_(new QWidget(this)), heardAs_(frame.heardAs) {
     // Set before the geometry: a later change of type moves the frame, not
     // the client area, to the stated place.
     setWindowFlags(frame.dialog ? (kFrame & ~Qt::WindowType_Mask) | Qt::Dialog : kFrame);
@@ -87,17 +87,19 @@ void ScreenWindow::keepAbove(ScreenWindow& owner) {
 
 void ScreenWindow::closeEvent(QCloseEvent* event) {
     // Screens are only ever hidden; the flow decides what a user's close means.
-    // Closes the program sends itself (on the way out) are refused as well, so
-    // that they can never re-run a screen's action.
+    // A Wayland compositor's close comes through QWindow::close(), which is not
+    // marked spontaneous, so the mark cannot tell it from the program's own.
+    // Only a screen on display can be closed by the user; every close on the
+    // way out finds the screens hidden, and so never re-runs a screen's action.
     event->ignore();
-    if (event->spontaneous()) {
+    if (isVisible()) {
         Q_EMIT frameClosed();
     }
 }
 
 void ScreenWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (alert_) {
+    if (heardAs_ == HeardAs::Alert) {
         QAccessibleEvent shown(this, QAccessible::Alert);
         QAccessible::updateAccessibility(&shown);
     }

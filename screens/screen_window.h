@@ -8,6 +8,13 @@ class QAction;
 
 namespace velmorad::screens {
 
+// What screen readers hear a screen as.
+enum class HeardAs {
+    Window,
+    Dialog,  // a message read out with the window, before its focused control
+    Alert,   // a notice read out whole each time it appears
+};
+
 // The frame of one screen: its name, title, the position and size of its
 // client area, and, where it has one, the name of its menu bar's Help title.
 struct WindowFrame {
@@ -18,9 +25,7 @@ struct WindowFrame {
     // A dialog's window, which window systems keep above the screen it is
     // tied to (keepAbove); it still has no widget parent.
     bool dialog = false;
-    // A notice that screen readers hear as an alert, read out whole each
-    // time it appears.
-    bool alert = false;
+    HeardAs heardAs = HeardAs::Window;
 };
 
 // A top-level screen of fixed layout. The client area lies below the menu
@@ -33,7 +38,7 @@ public:
     [[nodiscard]] QWidget* client() const { return client_; }
     // The Help title of the menu bar, or nullptr on a screen without one.
     [[nodiscard]] QAction* helpAction() const { return help_; }
-    [[nodiscard]] bool isAlert() const { return alert_; }
+    [[nodiscard]] HeardAs heardAs() const { return heardAs_; }
 
     // Makes the screen visible, in front and active; brings a visible one forward.
     void display();
@@ -54,7 +59,7 @@ protected:
 private:
     QWidget* client_;
     QAction* help_ = nullptr;
-    bool alert_;
+    HeardAs heardAs_;
 };
 
 }  // namespace velmorad::screens
