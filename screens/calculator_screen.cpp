@@ -27,6 +27,16 @@ constexpr const char* TextName(calc::Field field) {
     return kTextNames[calc::NumberOf(field) - 1];
 }
 
+// The termination question and its option pair, the tolerance rows' captions
+// and the coefficient's caption, each named once.
+constexpr const char* kQuestion = "Label17";
+constexpr const char* kOptionFrame = "Picture1";
+constexpr const char* kYes = "Option1";
+constexpr const char* kNo = "Option2";
+constexpr const char* kZoLabel = "Label18";
+constexpr const char* kTerminationLabel = "Label19";
+constexpr const char* kCoefficientLabel = "Label20";
+
 // The entry column: row k has its top at 1800 + 360 (k - 1), its caption
 // right-aligned on the edge at 1575 and its unit at 2640.
 struct EntryRow {
@@ -60,18 +70,18 @@ constexpr int kUnitLeft = 2640;
 // Everything below the entry column, in keyboard order: the Yes/No pair, the
 // tolerance rows, the two results, then the buttons.
 constexpr Element kFixedElements[] = {
-    Frame("Picture1", {840, 5280, 2895, 375}),
-    Option("Option1", {120, 120, 855, 255}, "Yes", "Picture1"),
-    Option("Option2", {1440, 120, 855, 255}, "No", "Picture1"),
-    RightLabel("Label18", {600, 5760, 2055, 255}, "Zo Tolerance (%)"),
-    TextField("Text9", {2760, 5760, 855, 285}),
-    RightLabel("Label19", {120, 6120, 2535, 255}, "R Termination Tolerance (%)"),
-    TextField("Text10", {2760, 6120, 855, 285}),
-    RightLabel("Label20", {3600, 3960, 3375, 375}, "Cross Talk Coefficient", 13.5),
-    TextField("Text11", {7080, 3810, 855, 285}),
-    TextField("Text12", {7080, 4200, 855, 285}),
+    Frame(kOptionFrame, {840, 5280, 2895, 375}),
+    Option(kYes, {120, 120, 855, 255}, "Yes", kOptionFrame),
+    Option(kNo, {1440, 120, 855, 255}, "No", kOptionFrame),
+    RightLabel(kZoLabel, {600, 5760, 2055, 255}, "Zo Tolerance (%)"),
+    TextField(TextName(calc::Field::ZoTolerance), {2760, 5760, 855, 285}),
+    RightLabel(kTerminationLabel, {120, 6120, 2535, 255}, "R Termination Tolerance (%)"),
+    TextField(TextName(calc::Field::TerminationTolerance), {2760, 6120, 855, 285}),
+    RightLabel(kCoefficientLabel, {3600, 3960, 3375, 375}, "Cross Talk Coefficient", 13.5),
+    TextField(kTextNames[kCoefficientText - 1], {7080, 3810, 855, 285}),
+    TextField(kTextNames[kDecibelText - 1], {7080, 4200, 855, 285}),
     Label("Label21", {8040, 4200, 615, 375}, "dB", 12),
-    WrappedLabel("Label17", {720, 4800, 3015, 495},
+    WrappedLabel(kQuestion, {720, 4800, 3015, 495},
                  "Are there terminations at BOTH ends of the traces?", 9.75),
     Button(CalculatorScreen::kCalculate, {5280, 5280, 1695, 495}, "Calculate", 9.75),
     Button(CalculatorScreen::kNewConfiguration, {5280, 5880, 1695, 495}, "New Configuration"),
@@ -145,8 +155,8 @@ void CalculatorScreen::buildControls(const CalculatorLayout& layout) {
     for (std::size_t k = 0; k < texts_.size(); ++k) {
         texts_[k] = Child<QLineEdit>(client(), kTextNames[k]);
     }
-    yes_ = Child<OptionButton>(client(), "Option1");
-    no_ = Child<OptionButton>(client(), "Option2");
+    yes_ = Child<OptionButton>(client(), kYes);
+    no_ = Child<OptionButton>(client(), kNo);
 }
 
 // Each caption names its field, which its description explains, and the
@@ -163,20 +173,20 @@ void CalculatorScreen::nameForScreenReaders(const CalculatorLayout& layout) {
                 caption, row.caption ? row.meaning : layout.geometryMeanings[k], row.unit));
         }
     }
-    Child<QLabel>(client(), "Label18")->setBuddy(entry(calc::Field::ZoTolerance));
-    Child<QLabel>(client(), "Label19")->setBuddy(entry(calc::Field::TerminationTolerance));
+    Child<QLabel>(client(), kZoLabel)->setBuddy(entry(calc::Field::ZoTolerance));
+    Child<QLabel>(client(), kTerminationLabel)->setBuddy(entry(calc::Field::TerminationTolerance));
     entry(calc::Field::ZoTolerance)
         ->setAccessibleDescription(
             Description("Zo Tolerance", "tolerance of the characteristic impedance", "percent"));
     entry(calc::Field::TerminationTolerance)
         ->setAccessibleDescription(Description(
             "R Termination Tolerance", "tolerance of the termination resistors", "percent"));
-    Child<QLabel>(client(), "Label20")->setBuddy(text(kCoefficientText));
+    Child<QLabel>(client(), kCoefficientLabel)->setBuddy(text(kCoefficientText));
     text(kDecibelText)->setAccessibleName(kCoefficientName + QStringLiteral(" in dB"));
 
     // The pair is one group, named and labelled by its question.
-    auto* question = Child<QLabel>(client(), "Label17");
-    auto* frame = Child<QWidget>(client(), "Picture1");
+    auto* question = Child<QLabel>(client(), kQuestion);
+    auto* frame = Child<QWidget>(client(), kOptionFrame);
     frame->setAccessibleName(question->text());
     question->setBuddy(frame);
 }
@@ -247,7 +257,8 @@ void CalculatorScreen::setOptionFalse(int field) {
 // A user who does not see the rows come and go hears it.
 void CalculatorScreen::setToleranceRowsVisible(bool visible) {
     const bool told = isVisible() && entry(calc::Field::ZoTolerance)->isVisible() != visible;
-    for (const char* name : {"Label18", "Label19", "Text9", "Text10"}) {
+    for (const char* name : {kZoLabel, kTerminationLabel, TextName(calc::Field::ZoTolerance),
+                             TextName(calc::Field::TerminationTolerance)}) {
         Child<QWidget>(client(), name)->setVisible(visible);
     }
     if (told) {
