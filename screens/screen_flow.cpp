@@ -197,8 +197,7 @@ void ScreenFlow::bindNotice(ScreenWindow& screen) {
 // e2: "Try Again" or "Replace It" writes the file; "End Without Saving", or
 // closing the window, ends with the entries lost and the file as it was.
 void ScreenFlow::bindNotSaved(ScreenWindow& screen) {
-    OnClick(screen, E2::kSave, this,
-            [this] { static_cast<CEnd&>(instance(ScreenId::CEnd)).saveAndEnd(); });
+    OnClick(screen, E2::kSave, this, [this] { closing().saveAndEnd(); });
     OnClick(screen, E2::kEndWithoutSaving, this, [this] { endProgram(kEndedNotSaved); });
     connect(&screen, &ScreenWindow::frameClosed, this, [this] { endProgram(kEndedNotSaved); });
 }
@@ -220,9 +219,14 @@ void ScreenFlow::quitCalculator(CalculatorScreen& screen, ScreenId id) {
     closingStep();
 }
 
-// The closing step is c_end's load; c_end is made once and never displayed.
+// c_end, made once and never displayed.
+CEnd& ScreenFlow::closing() {
+    return static_cast<CEnd&>(instance(ScreenId::CEnd));
+}
+
+// The closing step is c_end's load.
 void ScreenFlow::closingStep() {
-    static_cast<CEnd&>(instance(ScreenId::CEnd)).Form_Load(read_);
+    closing().Form_Load(read_);
 }
 
 // Standard error has the one line; the user sees e2, unless no one waits.

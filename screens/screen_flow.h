@@ -76,6 +76,7 @@ private:
     void bindClosing(CEnd& screen);
     void bindHelp(ScreenWindow& screen);
     void quitCalculator(CalculatorScreen& screen, ScreenId id);
+    CEnd& closing();
     void closingStep();
     void tellNotSaved(NotSaved cause, const std::filesystem::path& file, const std::string& reason,
                       const std::string& line);
