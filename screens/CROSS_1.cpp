@@ -23,6 +23,7 @@ COpen::COpen()
                     .client = {105, 390, 9075, 5625},
                     .heardAs = HeardAs::Dialog}) {
     BuildElements(client(), kLayout);
+    artwork::NamePictures(*client());
     // Read out with the window, as a dialog's message is, before the focused button.
     setAccessibleDescription(QString::fromUtf8(artwork::kWarningText));
 }

@@ -30,6 +30,7 @@ constexpr Element kLayout[] = {
 
 Config::Config() : ScreenWindow({kName, "Brenwick", {60, 660, 9045, 6630}, "help"}) {
     BuildElements(client(), kLayout);
+    artwork::NamePictures(*client());
     // The caption-less buttons are named after the diagram of the screen
     // each opens, the one beside it.
     for (const CalculatorScreenEntry& calculator : kCalculatorScreens) {

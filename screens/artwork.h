@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+class QWidget;
+
 namespace velmorad::screens::artwork {
 
 // The pictures kept with the screens, compiled into the program: each SVG of
@@ -61,5 +63,8 @@ constexpr const Words& WordsFor(std::string_view resource) {
     }
     return kNoWords;
 }
+
+// Gives each picture of the client area its words, for screen readers.
+void NamePictures(QWidget& client);
 
 }  // namespace velmorad::screens::artwork

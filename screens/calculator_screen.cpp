@@ -152,6 +152,7 @@ CalculatorScreen::CalculatorScreen(const CalculatorLayout& layout)
 
 void CalculatorScreen::buildControls(const CalculatorLayout& layout) {
     BuildElements(client(), Layout(layout));
+    artwork::NamePictures(*client());
     for (std::size_t k = 0; k < texts_.size(); ++k) {
         texts_[k] = Child<QLineEdit>(client(), kTextNames[k]);
     }
