@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "appearance.h"
+#include "caption_font.h"
 #include "option_button.h"
 
 namespace velmorad::screens {

@@ -15,6 +15,7 @@
 
 #include "accessibility.h"
 #include "artwork.h"
+#include "caption_font.h"
 #include "flow_harness.h"
 #include "picture_box.h"
 
