@@ -2,7 +2,7 @@
 
 #include "accessibility.h"
 #include "appearance.h"
-#include "display_link.h"
+#include "desktop_link.h"
 #include "process_start.h"
 #include "screen_flow.h"
 #ifdef Q_OS_WIN
@@ -21,6 +21,15 @@ int main(int argc, char* argv[]) {
     // The display going away ends the run as closing the visible screen
     // does, with no window left to wait for the user.
     velmorad::screens::WatchDisplayLoss([&flow] { flow.endOnRequest(); });
+    // So does the end of the desktop session that the session manager asks for.
+    velmorad::screens::QuitRequestFilter sessionQuit([&flow] {
+        if (flow.ended()) {
+            return false;
+        }
+        flow.endOnRequest();
+        return true;
+    });
+    app->installEventFilter(&sessionQuit);
 #ifdef Q_OS_WIN
     // A log-off or shut-down ends the run as closing the visible screen does.
     velmorad::screens::SessionEndFilter sessionEnd([&flow] { flow.endOnRequest(); });

@@ -24,6 +24,7 @@
 #endif
 
 #include "common/files.h"
+#include "desktop_link.h"
 #include "flow_harness.h"
 
 namespace velmorad::screens::testing {
@@ -194,6 +195,7 @@ private Q_SLOTS:
     void failedSaveIsTold();
     void requestToEndActsAsAFrameClose_data();
     void requestToEndActsAsAFrameClose();
+    void sessionQuitEventSavesTheEntries();
 };
 
 // A real failure at Quit on micro, the cause removed, then the user's answer
@@ -387,6 +389,39 @@ void NotSavedTest::requestToEndActsAsAFrameClose() {
     const ScreenWindow* notice = run.window(u"e2"_s);
     QCOMPARE(notice && notice->isVisible(), false);
     QCOMPARE(run.valueFile(), after);
+}
+
+// The Quit event that a session manager's end of the session sends the
+// application: the typed entries are saved, as on a frame close of micro,
+// and once the run has ended a further Quit goes on to Qt.
+void NotSavedTest::sessionQuitEventSavesTheEntries() {
+    FlowHarness run(kStored);
+    run.startRun();
+    const QString played = run.play({kAgree, kToMicro, u"micro.Text1=7"_s});
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    int declined = 0;
+    QuitRequestFilter filter([&run, &declined] {
+        if (run.flow().ended()) {
+            ++declined;
+            return false;
+        }
+        run.flow().endOnRequest();
+        return true;
+    });
+    QCoreApplication::instance()->installEventFilter(&filter);
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    QVERIFY(run.flow().ended());
+    QCOMPARE(run.ends(), 1);
+    QCOMPARE(run.status(), kEndedSaved);
+    QCOMPARE(run.valueFile(), kSavedOverStored);
+    QCOMPARE(declined, 0);
+
+    QEvent again(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &again);
+    QCoreApplication::instance()->removeEventFilter(&filter);
+    QCOMPARE(declined, 1);
+    QCOMPARE(run.ends(), 1);
 }
 
 }  // namespace velmorad::screens::testing

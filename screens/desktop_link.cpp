@@ -1,7 +1,8 @@
-#include "display_link.h"
+#include "desktop_link.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -122,6 +123,16 @@ void WatchDisplayLoss(std::function<void()> lost) {
     if (previous != WatchMessages) {
         passOn = previous;
     }
+}
+
+QuitRequestFilter::QuitRequestFilter(std::function<bool()> ending, QObject* parent)
+    : QObject(parent), ending_(std::move(ending)) {}
+
+bool QuitRequestFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+        return ending_();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 }  // namespace velmorad::screens

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QObject>
 #include <functional>
 #include <memory>
 
@@ -18,5 +19,22 @@ namespace velmorad::screens {
 // loop. Before it does, lost runs, once, on the program's thread; then the
 // program ends with status 1, whatever lost did.
 void WatchDisplayLoss(std::function<void()> lost);
+
+// A session manager ends its session by sending the application a Quit event
+// (the X session protocol's Die, after it has asked the program to save),
+// which would end the event loop with nothing saved. Installed on the
+// application, this runs ending instead, for as long as ending says it has
+// taken the request (true); a request it declines goes on to Qt.
+class QuitRequestFilter : public QObject {
+    Q_OBJECT
+public:
+    explicit QuitRequestFilter(std::function<bool()> ending, QObject* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<bool()> ending_;
+};
 
 }  // namespace velmorad::screens
