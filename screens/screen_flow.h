@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -76,11 +77,17 @@ private:
     void quitCalculator(CalculatorScreen& screen, ScreenId id);
     void closingStep();
     void saveAndEnd();
+    void writeAndEnd(const values::ValueTable& table);
     void tellNotSaved(NotSaved cause, const std::filesystem::path& file, const std::string& reason);
 
     FlowPlatform platform_;
     values::ValueTable table_;
-    values::ReadResult read_;
+    // The rows a Quit stored in this run, by configuration; only these
+    // replace what the file holds at the closing step.
+    std::array<bool, calc::kConfigurationCount> stored_{};
+    // What "Replace It" writes over a file that could not be read as it stands.
+    values::ValueTable replacement_;
+    NotSaved notSaved_{};
     std::map<ScreenId, std::unique_ptr<ScreenWindow>> screens_;
     bool ended_ = false;
     bool unattended_ = false;  // ending on request: no window waits for the user

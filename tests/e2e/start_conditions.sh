@@ -19,12 +19,14 @@ binary=$(program_argument "${1:-}")
 session_begin start-conditions
 value_file=$run_dir/velmorad.dat
 
-# A value file of 36 CR LF lines: row 1 the given cells, the rest empty.
+# stored FILE CELL...: a value file of 36 CR LF lines, the given cells first.
 stored() {
+    local file=$1
+    shift
     {
         printf '%s\r\n' "$@"
         printf '\r\n%.0s' $(seq $((36 - $#)))
-    } >"$1.dat"
+    } >"$file"
 }
 
 # launcher NAME LINE...: a script that runs the program after the lines.
@@ -64,7 +66,7 @@ for closed in '2' '0 1 2'; do
 done
 
 echo "start-conditions: a file-size limit, SIGXFSZ at its default"
-stored "$work/before" 8
+stored "$work/before.dat" 8
 cp "$work/before.dat" "$value_file"
 # Standard error through a pipe, which knows no size limit, to a cat started
 # before the limit.

@@ -55,6 +55,9 @@ QByteArray Utf16(const QByteArray& text) {
 }
 const QByteArray kUtf16Stored = Utf16(kStored);
 const QByteArray kWithNul = QByteArray("8\r\n\0\r\n", 6) + QByteArray("\r\n").repeated(34);
+// Row 1 as stored, and line 13 (row 2's H) typed by hand with a decimal comma.
+// (Row 1 has no empty cell, so the first empty line is line 13.)
+const QByteArray kHandEdited = QByteArray(kStored).insert(kStored.indexOf("\r\n\r\n") + 2, "2,5");
 
 #ifndef _WIN32
 QString Reason(int errorNumber) {
@@ -249,6 +252,14 @@ void NotSavedTest::failedSaveIsTold_data() {
         << kUtf16Stored << QString() << utf16 << replace << write << kEndedSaved << kSavedFromEmpty;
     QTest::newRow("UTF-16 file, End Without Saving: kept byte for byte")
         << kUtf16Stored << QString() << utf16 << replace << end << kEndedNotSaved << kUtf16Stored;
+    const QString handEdited =
+        u"line 13 holds \"2,5\", which is not a number this program can read"_s;
+    QTest::newRow("a hand-edited line 13, Replace It: written without it")
+        << kHandEdited << QString() << handEdited << replace << write << kEndedSaved
+        << kSavedOverStored;
+    QTest::newRow("a hand-edited line 13, End Without Saving: kept byte for byte")
+        << kHandEdited << QString() << handEdited << replace << end << kEndedNotSaved
+        << kHandEdited;
     QTest::newRow("NUL bytes, frame close: kept byte for byte")
         << kWithNul << QString() << u"it holds NUL bytes, so it is not plain text"_s << replace
         << close << kEndedNotSaved << kWithNul;

@@ -154,7 +154,7 @@ ReadResult ReadValueFile(ValueTable& table, const fs::path& directory) {
             text.resize(kMaxReadBytes);
             text.resize(text.find_last_of("\r\n") + 1);  // npos + 1 == 0: no whole line
         }
-        ReadValueText(table, text);
+        result.rejected = ReadValueText(table, text);
     } catch (const std::bad_alloc&) {
         // The table is only filled at the end, so it is as it was.
         result.outcome = Outcome::Unreadable;
