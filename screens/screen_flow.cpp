@@ -12,6 +12,7 @@
 #include "CROSS_6.h"
 #include "calculator_screen.h"
 #include "error_line.h"
+#include "failure_notice.h"
 #include "help_viewer.h"
 #include "not_saved_notice.h"
 #include "screen_printer.h"
@@ -139,7 +140,7 @@ ScreenWindow& ScreenFlow::create(ScreenId id) {
             break;
         case ScreenId::E1:
             slot = std::make_unique<E1>();
-            bindNotice(*slot);
+            bindNotice(*slot, ScreenId::E1);
             break;
         case ScreenId::CEnd:
             // Made by the closing step, which is its load; never displayed.
@@ -148,6 +149,10 @@ ScreenWindow& ScreenFlow::create(ScreenId id) {
         case ScreenId::E2:
             slot = std::make_unique<E2>();
             bindNotSaved(*slot);
+            break;
+        case ScreenId::E3:
+            slot = std::make_unique<E3>();
+            bindNotice(*slot, ScreenId::E3);
             break;
         default:
             break;  // the calculator screens, made above
@@ -202,17 +207,18 @@ void ScreenFlow::bindCalculator(CalculatorScreen& screen, ScreenId id) {
         show(ScreenId::Config);
     });
     OnClick(screen, "Command2", this, [this, &screen, id] { quitCalculator(screen, id); });
-    OnClick(screen, "Command3", this, [this, &screen] { platform_.printScreen(*screen.client()); });
+    OnClick(screen, "Command3", this,
+            [this, &screen] { tellFailure(screen, platform_.printScreen(*screen.client())); });
     connect(&screen, &CalculatorScreen::dataMissing, this, [this, &screen] { showNotice(screen); });
     connect(&screen, &ScreenWindow::frameClosed, this,
             [this, &screen, id] { quitCalculator(screen, id); });
     bindHelp(screen);
 }
 
-// e1: "OK", or closing the window, puts the notice away.
-void ScreenFlow::bindNotice(ScreenWindow& screen) {
-    OnClick(screen, "Command1", this, [this] { hide(ScreenId::E1); });
-    connect(&screen, &ScreenWindow::frameClosed, this, [this] { hide(ScreenId::E1); });
+// e1 and e3: "OK", or closing the window, puts the notice away.
+void ScreenFlow::bindNotice(ScreenWindow& screen, ScreenId id) {
+    OnClick(screen, "Command1", this, [this, id] { hide(id); });
+    connect(&screen, &ScreenWindow::frameClosed, this, [this, id] { hide(id); });
 }
 
 // e2: "Try Again" saves again, "Replace It" writes over the unreadable file;
@@ -232,7 +238,18 @@ void ScreenFlow::bindNotSaved(ScreenWindow& screen) {
 
 void ScreenFlow::bindHelp(ScreenWindow& screen) {
     connect(screen.helpAction(), &QAction::triggered, this,
-            [this] { platform_.startHelpViewer(); });
+            [this, &screen] { tellFailure(screen, platform_.startHelpViewer()); });
+}
+
+// e3 over the screen whose printing or help failed; the screen stays usable.
+void ScreenFlow::tellFailure(ScreenWindow& over, const Failure& failure) {
+    if (!failure.failed()) {
+        return;
+    }
+    auto& notice = static_cast<E3&>(instance(ScreenId::E3));
+    notice.tell(failure);
+    notice.keepAbove(over);
+    show(ScreenId::E3);
 }
 
 void ScreenFlow::quitCalculator(CalculatorScreen& screen, ScreenId id) {

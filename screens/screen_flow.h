@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "failure.h"
 #include "screen_table.h"
 #include "velmorad/values/value_file.h"
 #include "velmorad/values/value_table.h"
@@ -26,9 +27,10 @@ inline constexpr int kEndedSaved = 0;
 inline constexpr int kEndedNotSaved = 1;
 
 // What the flow asks of the world outside the screens; tests replace it.
+// Printing and the help viewer say what failed, for e3.
 struct FlowPlatform {
-    std::function<void(QWidget& client)> printScreen;
-    std::function<void()> startHelpViewer;
+    std::function<Failure(QWidget& client)> printScreen;
+    std::function<Failure()> startHelpViewer;
     std::function<void(int status)> endProgram;
     std::filesystem::path valueDirectory = ".";
 };
@@ -71,9 +73,10 @@ private:
     void bindOpening(ScreenWindow& screen);
     void bindChooser(ScreenWindow& screen);
     void bindCalculator(CalculatorScreen& screen, ScreenId id);
-    void bindNotice(ScreenWindow& screen);
+    void bindNotice(ScreenWindow& screen, ScreenId id);
     void bindNotSaved(ScreenWindow& screen);
     void bindHelp(ScreenWindow& screen);
+    void tellFailure(ScreenWindow& over, const Failure& failure);
     void quitCalculator(CalculatorScreen& screen, ScreenId id);
     void closingStep();
     void saveAndEnd();

@@ -255,7 +255,7 @@ expect_exit() {
 screen_title() {
     case $1 in
         c_open) echo '^Brenwick Crosstalk Calculator$' ;;
-        config | micro | embed | strip | e2) echo '^Brenwick$' ;;
+        config | micro | embed | strip | e2 | e3) echo '^Brenwick$' ;;
         e1) echo '' ;;
         *) fail "no screen $1" ;;
     esac
@@ -301,7 +301,7 @@ screen_shown() {
 }
 
 # wait_for_screen NAME: waits until the screen (c_open, config, micro, embed,
-# strip, e1, e2) is on display and makes it the current one.
+# strip, e1, e2, e3) is on display and makes it the current one.
 wait_for_screen() {
     screen_title "$1" >/dev/null # a name that is no screen fails here, not after the wait
     wait_until "$window_timeout" screen_shown "$1" || fail "$1 did not appear within ${window_timeout}s"

@@ -57,6 +57,9 @@ for closed in '2' '0 1 2'; do
         [ "$target" = /dev/null ] || fail "descriptor $fd is $target, not /dev/null"
     done
     click_help
+    wait_for_screen e3 # no help can be shown
+    click Command1     # OK
+    wait_for_screen config
     click Command1 # microstrip: the program still answers
     wait_for_screen micro
     enter Text1 33

@@ -146,7 +146,7 @@ void PlatformTest::helpWithoutAnyViewerSaysSoOnce() {
     qputenv("PATH", empty.path().toUtf8());
     std::ostringstream said;
     std::streambuf* standardError = std::cerr.rdbuf(said.rdbuf());
-    StartHelpViewer();
+    const Failure failure = StartHelpViewer();
     std::cerr.rdbuf(standardError);
     qputenv("PATH", path);
     const std::string line = said.str();
@@ -158,6 +158,10 @@ void PlatformTest::helpWithoutAnyViewerSaysSoOnce() {
     constexpr std::string_view kTold = "velmorad: the help viewer xdg-open could not be started";
 #endif
     QVERIFY2(line.starts_with(kTold), line.c_str());
+    // The user is told too, in words that say what to do.
+    QVERIFY(failure.failed());
+    QVERIFY2(failure.what.starts_with("No help can be shown"), failure.what.c_str());
+    QVERIFY2(failure.remedy.ends_with("then choose Help again."), failure.remedy.c_str());
 }
 
 void PlatformTest::printFormPrintsTheScreenAsItIs_data() {
@@ -184,7 +188,7 @@ void PlatformTest::printFormPrintsTheScreenAsItIs() {
 
     FlowHarness run;
     QList<QImage> images;
-    run.print = [&](QWidget& client) {
+    const auto printToPdf = [&](QWidget& client) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(run.directory() + u"/print"_s + QString::number(images.size()) +
@@ -192,6 +196,10 @@ void PlatformTest::printFormPrintsTheScreenAsItIs() {
         images.append(client.grab().toImage());
         QVERIFY(PrintImage(images.last(), PhysicalSize(client), printer));
         QCOMPARE(PhysicalSize(client), QSizeF(6.25, 4.5625));
+    };
+    run.print = [&](QWidget& client) {
+        printToPdf(client);
+        return Failure{};
     };
     run.startRun();
     const QString print = screen + u".Command3"_s;
