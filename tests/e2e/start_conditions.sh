@@ -5,8 +5,10 @@
 #   for standard error (help without a viewer) must not land in the display
 #   connection, which would take descriptor 2; the program goes on answering
 #   and saves;
-# - under a file-size limit (ulimit -f, SIGXFSZ at its default action): Quit
-#   tells the failed save in e2 instead of the program being killed;
+# - under a file-size limit (ulimit -f, SIGXFSZ at its default action), in a
+#   folder whose name holds a newline, ESC and BEL: Quit tells the failed
+#   save in e2 instead of the program being killed, and standard error gets
+#   one line with the file's full path, its control bytes escaped;
 # - without a display (DISPLAY unset, or naming no server): one line on
 #   standard error, status 1, the value file untouched.
 #   tests/e2e/start_conditions.sh BINARY
@@ -68,9 +70,13 @@ for closed in '2' '0 1 2'; do
     [ "$(head -n 1 "$value_file")" = $'33\r' ] || fail "line 1 of velmorad.dat is not 33"
 done
 
-echo "start-conditions: a file-size limit, SIGXFSZ at its default"
+echo "start-conditions: a file-size limit, SIGXFSZ at its default, a folder of control bytes"
+run_dir=$work/$'odd\nname \e[31m\a'
+value_file=$run_dir/velmorad.dat
+mkdir "$run_dir"
 stored "$work/before.dat" 8
 cp "$work/before.dat" "$value_file"
+: >"$work/program.err"
 # Standard error through a pipe, which knows no size limit, to a cat started
 # before the limit.
 launcher limited "trap - XFSZ" 'exec 2> >(cat >&2)' 'ulimit -f 0'
@@ -84,6 +90,10 @@ told() { grep -q "^velmorad: the entries were not saved: .*velmorad\\.dat.*: Fil
 wait_until 5 told || fail "no line on standard error naming the file and the reason"
 click Command2 # End Without Saving
 expect_exit 1
+escaped="$work/odd\\nname \\x1b[31m\\x07/velmorad.dat"
+[ "$(grep -c '^velmorad: ' "$work/program.err")" = 1 ] || fail "not one line of the program's"
+grep -qF " $escaped" "$work/program.err" || fail "the line does not name $escaped"
+! grep -q $'\e' "$work/program.err" || fail "a raw ESC reached standard error"
 cmp -s "$value_file" "$work/before.dat" || fail "velmorad.dat changed: $(od -c "$value_file" | head -n 3)"
 
 for display in unset :31999; do

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "error_line.h"
 #include "flow_harness.h"
 #include "help_viewer.h"
 #include "screen_printer.h"
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void helpWithoutAnyViewerSaysSoOnce();
     void printFormPrintsTheScreenAsItIs_data();
     void printFormPrintsTheScreenAsItIs();
+    void errorLinesShowTheirBytesHarmlessly_data();
+    void errorLinesShowTheirBytesHarmlessly();
 
 private:
     QTemporaryDir viewerFolder_;
@@ -244,6 +247,36 @@ void PlatformTest::printFormPrintsTheScreenAsItIs() {
         QCOMPARE(DarkPixels(images[0], inside), 0);
         QVERIFY2(DarkPixels(printed, inside) > 0, qPrintable(field));
     }
+}
+
+// A folder's name may hold any byte but '/' and NUL: what standard error
+// gets is one line that a terminal shows as it stands, valid UTF-8 kept.
+void PlatformTest::errorLinesShowTheirBytesHarmlessly_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("plain") << QByteArray("/home/ann/velmorad.dat")
+                           << QByteArray("/home/ann/velmorad.dat");
+    QTest::newRow("newline, tab, CR") << QByteArray("a\nb\tc\rd") << QByteArray("a\\nb\\tc\\rd");
+    QTest::newRow("ESC and BEL") << QByteArray("\x1b[31mred\a") << QByteArray("\\x1b[31mred\\x07");
+    QTest::newRow("DEL and a backslash") << QByteArray("x\x7f\\y") << QByteArray("x\\x7f\\\\y");
+    QTest::newRow("UTF-8 kept") << QByteArray(
+                                       "Gr\xc3\xbc\xc3\x9f"
+                                       "e \xe2\x82\xac \xf0\x9f\x93\x81")
+                                << QByteArray(
+                                       "Gr\xc3\xbc\xc3\x9f"
+                                       "e \xe2\x82\xac \xf0\x9f\x93\x81");
+    QTest::newRow("C1 control U+009B") << QByteArray("a\xc2\x9b") << QByteArray("a\\xc2\\x9b");
+    QTest::newRow("Latin-1, not UTF-8") << QByteArray("caf\xe9") << QByteArray("caf\\xe9");
+    QTest::newRow("overlong and surrogate")
+        << QByteArray("\xc0\xaf\xed\xa0\x80") << QByteArray("\\xc0\\xaf\\xed\\xa0\\x80");
+    QTest::newRow("cut sequence at the end")
+        << QByteArray("x\xe2\x82") << QByteArray("x\\xe2\\x82");
+}
+
+void PlatformTest::errorLinesShowTheirBytesHarmlessly() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, line);
+    QCOMPARE(QByteArray::fromStdString(EscapedLine(text.toStdString())), line);
 }
 
 }  // namespace velmorad::screens::testing
