@@ -14,16 +14,6 @@ binary=$(program_argument "${1:-}")
 session_begin display-loss
 value_file=$run_dir/velmorad.dat
 
-# rows FILE CELL...: a value file of 36 CR LF lines, the given cells first.
-rows() {
-    local file=$1
-    shift
-    {
-        printf '%s\r\n' "$@"
-        printf '\r\n%.0s' $(seq $((36 - $#)))
-    } >"$file"
-}
-
 kill_display() {
     kill -KILL "$xvfb_pid"
     wait "$xvfb_pid" 2>/dev/null || true
@@ -31,7 +21,7 @@ kill_display() {
 }
 
 echo "display-loss: the X server killed on the microstrip screen"
-rows "$work/before.dat" 8 '' '' '' 2 2 4.5 12 '' '' 0 -1
+value_rows "$work/before.dat" 8 '' '' '' 2 2 4.5 12 '' '' 0 -1
 cp "$work/before.dat" "$value_file"
 start_program "$binary"
 open_chooser
@@ -39,20 +29,20 @@ open_microstrip
 enter Text1 33
 kill_display
 expect_exit 1
-rows "$work/expected.dat" 33 0 0 0 2 2 4.5 12 0 0 0 -1
+value_rows "$work/expected.dat" 33 0 0 0 2 2 4.5 12 0 0 0 -1
 cmp -s "$value_file" "$work/expected.dat" ||
     fail "velmorad.dat is not as expected: $(od -c "$value_file" | head -n 4)"
 [ "$(ls -A "$run_dir")" = velmorad.dat ] || fail "the folder holds more: $(ls -A "$run_dir")"
 
 echo "display-loss: the X server killed on the chooser"
 start_x
-rows "$work/loose.dat" ' 8 ' '' '' '' 2.50
+value_rows "$work/loose.dat" ' 8 ' '' '' '' 2.50
 cp "$work/loose.dat" "$value_file"
 start_program "$binary"
 open_chooser
 kill_display
 expect_exit 1
-rows "$work/rewritten.dat" 8 '' '' '' 2.5
+value_rows "$work/rewritten.dat" 8 '' '' '' 2.5
 cmp -s "$value_file" "$work/rewritten.dat" ||
     fail "velmorad.dat is not written back: $(od -c "$value_file" | head -n 4)"
 

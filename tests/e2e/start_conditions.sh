@@ -21,16 +21,6 @@ binary=$(program_argument "${1:-}")
 session_begin start-conditions
 value_file=$run_dir/velmorad.dat
 
-# stored FILE CELL...: a value file of 36 CR LF lines, the given cells first.
-stored() {
-    local file=$1
-    shift
-    {
-        printf '%s\r\n' "$@"
-        printf '\r\n%.0s' $(seq $((36 - $#)))
-    } >"$file"
-}
-
 # launcher NAME LINE...: a script that runs the program after the lines.
 launcher() {
     local name=$1
@@ -74,7 +64,7 @@ echo "start-conditions: a file-size limit, SIGXFSZ at its default, a folder of c
 run_dir=$work/$'odd\nname \e[31m\a'
 value_file=$run_dir/velmorad.dat
 mkdir "$run_dir"
-stored "$work/before.dat" 8
+value_rows "$work/before.dat" 8
 cp "$work/before.dat" "$value_file"
 : >"$work/program.err"
 # Standard error through a pipe, which knows no size limit, to a cat started

@@ -37,11 +37,7 @@ click Command2 # Quit
 expect_exit 0
 
 expected=$work/expected.dat
-{
-    printf '%s\r\n' 33 0 0 0 0 0 0 0 0 0 0 0
-    printf '%s\r\n' 44 0 0 0 0 0 0 0 0 0 0 0
-    printf '\r\n%.0s' {1..12}
-} >"$expected"
+value_rows "$expected" 33 0 0 0 0 0 0 0 0 0 0 0 44 0 0 0 0 0 0 0 0 0 0 0
 cmp -s "$run_dir/velmorad.dat" "$expected" ||
     fail "velmorad.dat does not hold both rows: $(od -c "$run_dir/velmorad.dat" | head -n 8)"
 echo "two-copies: passed"
