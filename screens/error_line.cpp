@@ -53,9 +53,6 @@ void AppendEscape(std::string& line, std::uint8_t byte) {
         case '\t':
             line += "\\t";
             return;
-        case '\\':
-            line += "\\\\";
-            return;
         default:
             break;
     }
@@ -88,7 +85,7 @@ std::string EscapedLine(std::string_view text) {
             } else {
                 line += text.substr(0, taken);
             }
-        } else if (byte < 0x20 || byte == kDelete || byte == '\\') {
+        } else if (byte < 0x20 || byte == kDelete) {
             AppendEscape(line, byte);
         } else {
             line += static_cast<char>(byte);

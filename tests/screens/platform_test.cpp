@@ -258,7 +258,8 @@ void PlatformTest::errorLinesShowTheirBytesHarmlessly_data() {
                            << QByteArray("/home/ann/velmorad.dat");
     QTest::newRow("newline, tab, CR") << QByteArray("a\nb\tc\rd") << QByteArray("a\\nb\\tc\\rd");
     QTest::newRow("ESC and BEL") << QByteArray("\x1b[31mred\a") << QByteArray("\\x1b[31mred\\x07");
-    QTest::newRow("DEL and a backslash") << QByteArray("x\x7f\\y") << QByteArray("x\\x7f\\\\y");
+    QTest::newRow("DEL, and a Windows path's backslashes kept")
+        << QByteArray("C:\\x\x7f\\y") << QByteArray("C:\\x\\x7f\\y");
     QTest::newRow("UTF-8 kept") << QByteArray(
                                        "Gr\xc3\xbc\xc3\x9f"
                                        "e \xe2\x82\xac \xf0\x9f\x93\x81")
