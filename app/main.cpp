@@ -20,7 +20,7 @@ int main(int argc, char* argv[]) {
     velmorad::screens::ScreenFlow flow(velmorad::screens::SystemPlatform());
     // The display going away ends the run as closing the visible screen
     // does, with no window left to wait for the user.
-    velmorad::screens::WatchDisplayLoss([&flow] { flow.endOnRequest(); });
+    velmorad::screens::WatchDisplayLoss([&flow] { flow.endWithoutDisplay(); });
     // So does the end of the desktop session that the session manager asks for.
     velmorad::screens::QuitRequestFilter sessionQuit([&flow] {
         if (flow.ended()) {

@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -83,18 +85,51 @@ bool TellsOfDisplayLoss(const QString& text) {
            text.startsWith(QLatin1String("The Wayland connection experienced a fatal error"));
 }
 
+// How long a thread that learns of the display's end waits for the program's
+// own thread to save, in case that thread is stuck on the display itself.
+constexpr int kSaveWaitMilliseconds = 5000;
+
+// Whether the action of a lost display has begun, and has finished.
+std::atomic_flag lossStarted = ATOMIC_FLAG_INIT;
+std::atomic<bool> lossHandled = false;
+
+// The action, on the program's thread, unless it has begun already.
+void HandleLossOnce() {
+    if (!lossStarted.test_and_set()) {
+        (*onDisplayLoss)();
+        lossHandled = true;
+    }
+}
+
+// Runs the action of a lost display once, on the program's thread: at once
+// when Qt reports the loss there; when it reports it on a thread of its own
+// (Wayland's event thread), handed to the event loop, with that thread
+// waiting until it has run or the wait is up, whichever thread reports next.
+// (A report on the program's thread during the action itself cannot wait.)
+void RunDisplayLoss() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        return;
+    }
+    if (QThread::currentThread() == app->thread()) {
+        HandleLossOnce();
+        return;
+    }
+    QMetaObject::invokeMethod(app, HandleLossOnce, Qt::QueuedConnection);
+    constexpr int kPollMilliseconds = 10;
+    for (int waited = 0; !lossHandled && waited < kSaveWaitMilliseconds;
+         waited += kPollMilliseconds) {
+        QThread::msleep(kPollMilliseconds);
+    }
+}
+
 // Qt says that the display is gone just before it ends the process.
 void WatchMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     passOn(type, context, text);
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (!onDisplayLoss || !app || QThread::currentThread() != app->thread() ||
-        !TellsOfDisplayLoss(text)) {
-        return;
+    if (onDisplayLoss && TellsOfDisplayLoss(text)) {
+        RunDisplayLoss();
+        std::_Exit(kEndedWithoutDisplay);
     }
-    const std::function<void()> lost = std::move(*onDisplayLoss);
-    onDisplayLoss = nullptr;
-    lost();
-    std::_Exit(kEndedWithoutDisplay);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ void ScreenFlow::showNotice(ScreenWindow& over) {
 }
 
 void ScreenFlow::hide(ScreenId id) {
-    if (ScreenWindow* window = screen(id)) {
+    if (ScreenWindow* window = screen(id); window && !displayGone_) {
         window->hide();
     }
 }
@@ -98,7 +98,7 @@ void ScreenFlow::hide(ScreenId id) {
 void ScreenFlow::endProgram(int status) {
     ended_ = true;
     for (const auto& made : screens_) {
-        made.second->hide();
+        hide(made.first);
     }
     platform_.endProgram(status);
 }
@@ -118,6 +118,11 @@ void ScreenFlow::endOnRequest() {
     if (ScreenWindow* notSaved = screen(ScreenId::E2); notSaved && notSaved->isVisible()) {
         Q_EMIT notSaved->frameClosed();
     }
+}
+
+void ScreenFlow::endWithoutDisplay() {
+    displayGone_ = true;
+    endOnRequest();
 }
 
 // A screen comes into being with its controls in their initial state, its

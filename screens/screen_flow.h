@@ -61,6 +61,10 @@ public:
     // for the user.
     void endOnRequest();
 
+    // The display has gone away: as endOnRequest, without a call to the
+    // display (hiding a window), which could end the process before the save.
+    void endWithoutDisplay();
+
 private:
     void show(ScreenId id);
     void showNotice(ScreenWindow& over);
@@ -94,6 +98,7 @@ private:
     std::map<ScreenId, std::unique_ptr<ScreenWindow>> screens_;
     bool ended_ = false;
     bool unattended_ = false;  // ending on request: no window waits for the user
+    bool displayGone_ = false;
 };
 
 }  // namespace velmorad::screens
