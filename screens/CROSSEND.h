@@ -1,31 +1,33 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 
 #include "not_saved_notice.h"
 #include "screen_window.h"
-#include "velmorad/values/value_file.h"
+#include "velmorad/calc/fields.h"
 #include "velmorad/values/value_table.h"
 
 namespace velmorad::screens {
 
 // The closing screen c_end. Its load is the closing step: the entries go to
 // the value file and the program ends, so it is never displayed. It is built
-// once; a save the user asks for again, from e2, runs on it too.
+// once; a save the user asks for after all, from e2, runs on it too.
 class CEnd : public ScreenWindow {
     Q_OBJECT
 public:
     static constexpr const char* kName = "c_end";
-    // The table and the folder of the value file it saves to.
-    CEnd(const values::ValueTable& table, std::filesystem::path directory);
+    // The run's table, which of its rows a Quit stored, and the folder of
+    // the value file.
+    CEnd(const values::ValueTable& table, const std::array<bool, calc::kConfigurationCount>& stored,
+         std::filesystem::path directory);
 
-    // The closing step. A file that could not be read at start may hold
-    // entries this run never saw, so it is only replaced once the user says
-    // so (saveAndEnd()).
-    void Form_Load(const values::ReadResult& read);
-    // Writes the whole table; a failed save leaves the previous file intact.
-    void saveAndEnd();
+    // The closing step.
+    void Form_Load();
+    // What e2's first button asks: "Try Again" saves again, "Replace It"
+    // writes over the file that could not be read.
+    void saveAfterAll();
 
 Q_SIGNALS:
     // The entries are saved: the run ends.
@@ -36,8 +38,15 @@ Q_SIGNALS:
                   const std::string& line);
 
 private:
+    void saveAndEnd();
+    void writeAndEnd(const values::ValueTable& table);
+
     const values::ValueTable& table_;
+    const std::array<bool, calc::kConfigurationCount>& stored_;
     std::filesystem::path directory_;
+    // What "Replace It" writes over a file that could not be read as it stands.
+    values::ValueTable replacement_;
+    NotSaved notSaved_{};
 };
 
 }  // namespace velmorad::screens

@@ -3,14 +3,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QString>
-#include <iostream>
+#include <string>
+
+#include "error_line.h"
 
 #ifdef Q_OS_WIN
 #include <objbase.h>
 #include <shellapi.h>
 #include <windows.h>
-
-#include <string>
 #else
 #include <QProcess>
 #include <QStringList>
@@ -22,6 +22,9 @@ namespace {
 #ifdef Q_OS_WIN
 // How the failure names the viewer: Windows' own, chosen by the user.
 constexpr const char* kViewerDescription = "for HTML pages";
+constexpr const char* kRemedy =
+    "Unpack the program again with its help folder beside velmorad.exe, and make sure a web "
+    "browser is installed, then choose Help again.";
 
 // Current Windows has no winhelp.exe for velmorad.hlp: the HTML document
 // opens in the user's default viewer, in a normal window.
@@ -42,6 +45,9 @@ bool StartViewer(const QString& document) {
 // The desktop's opener, which hands the document to the user's viewer.
 constexpr const char* kOpener = "xdg-open";
 constexpr const char* kViewerDescription = kOpener;
+constexpr const char* kRemedy =
+    "Install a web browser and the desktop's xdg-utils (which provide xdg-open), then choose "
+    "Help again.";
 
 bool StartViewer(const QString& document) {
     // An argument list, never a command line for a shell.
@@ -61,13 +67,17 @@ QString HelpDocumentPath() {
 #endif
 }
 
-void StartHelpViewer() {
+Failure StartHelpViewer() {
     // What the viewer does once started is its own affair; only a viewer
     // that cannot be started at all is told.
-    if (!StartViewer(HelpDocumentPath())) {
-        std::cerr << "velmorad: the help viewer " << kViewerDescription
-                  << " could not be started; no help is shown\n";
+    if (StartViewer(HelpDocumentPath())) {
+        return {};
     }
+    TellOnStandardError(std::string("the help viewer ") + kViewerDescription +
+                        " could not be started; no help is shown");
+    return {std::string("No help can be shown: the help viewer ") + kViewerDescription +
+                " could not be started.",
+            kRemedy};
 }
 
 }  // namespace velmorad::screens

@@ -49,7 +49,7 @@ void E2::tell(NotSaved cause, const std::filesystem::path& file, const std::stri
     QString notSaved = QString::fromLatin1(kNotSaved);
     notSaved[0] = notSaved[0].toUpper();
     setText("Label1", notSaved + (unreadable ? QStringLiteral(": the file that holds the stored "
-                                                              "entries could not be read at start. "
+                                                              "entries could not be read. "
                                                               "Replace it with this run's entries?")
                                              : QStringLiteral(": the file could not be written. "
                                                               "Free some space or mend the "

@@ -13,7 +13,7 @@ inline constexpr const char* kNotSaved = "the entries were not saved";
 // Why the closing step did not save the entries.
 enum class NotSaved {
     WriteFailed,  // the save failed: "Try Again"
-    Unreadable,   // the file could not be read at start: "Replace It"
+    Unreadable,   // the file cannot be read, or a save would drop a line: "Replace It"
 };
 
 // The notice e2: the closing step could not save the entries. It names the

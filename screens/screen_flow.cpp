@@ -3,18 +3,19 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
-#include <iostream>
+#include <string>
 
 #include "CROSSEND.h"
 #include "CROSS_1.h"
 #include "CROSS_2.h"
 #include "CROSS_6.h"
 #include "calculator_screen.h"
+#include "error_line.h"
+#include "failure_notice.h"
 #include "help_viewer.h"
 #include "not_saved_notice.h"
 #include "screen_printer.h"
 #include "velmorad/values/rows.h"
-#include "velmorad/values/value_file.h"
 
 namespace velmorad::screens {
 namespace {
@@ -67,7 +68,7 @@ void ScreenFlow::showNotice(ScreenWindow& over) {
 }
 
 void ScreenFlow::hide(ScreenId id) {
-    if (ScreenWindow* window = screen(id)) {
+    if (ScreenWindow* window = screen(id); window && !displayGone_) {
         window->hide();
     }
 }
@@ -75,7 +76,7 @@ void ScreenFlow::hide(ScreenId id) {
 void ScreenFlow::endProgram(int status) {
     ended_ = true;
     for (const auto& made : screens_) {
-        made.second->hide();
+        hide(made.first);
     }
     platform_.endProgram(status);
 }
@@ -97,6 +98,11 @@ void ScreenFlow::endOnRequest() {
     }
 }
 
+void ScreenFlow::endWithoutDisplay() {
+    displayGone_ = true;
+    endOnRequest();
+}
+
 // A screen comes into being with its controls in their initial state, its
 // events bound, and its load action run, before it is first displayed.
 ScreenWindow& ScreenFlow::create(ScreenId id) {
@@ -108,7 +114,8 @@ ScreenWindow& ScreenFlow::create(ScreenId id) {
         case ScreenId::COpen:
             slot = std::make_unique<COpen>();
             bindOpening(*slot);
-            read_ = values::ReadValueFile(table_, platform_.valueDirectory);
+            // What the file says now is read again at the closing step.
+            values::ReadValueFile(table_, platform_.valueDirectory);
             break;
         case ScreenId::Config:
             slot = std::make_unique<Config>();
@@ -116,15 +123,19 @@ ScreenWindow& ScreenFlow::create(ScreenId id) {
             break;
         case ScreenId::E1:
             slot = std::make_unique<E1>();
-            bindNotice(*slot);
+            bindNotice(*slot, ScreenId::E1, E1::kOk);
             break;
         case ScreenId::CEnd:
-            slot = std::make_unique<CEnd>(table_, platform_.valueDirectory);
+            slot = std::make_unique<CEnd>(table_, stored_, platform_.valueDirectory);
             bindClosing(static_cast<CEnd&>(*slot));
             break;
         case ScreenId::E2:
             slot = std::make_unique<E2>();
             bindNotSaved(*slot);
+            break;
+        case ScreenId::E3:
+            slot = std::make_unique<E3>();
+            bindNotice(*slot, ScreenId::E3, E3::kOk);
             break;
         default:
             break;  // the calculator screens, made above
@@ -181,23 +192,24 @@ void ScreenFlow::bindCalculator(CalculatorScreen& screen, ScreenId id) {
     OnClick(screen, CalculatorScreen::kQuit, this,
             [this, &screen, id] { quitCalculator(screen, id); });
     OnClick(screen, CalculatorScreen::kPrintForm, this,
-            [this, &screen] { platform_.printScreen(*screen.client()); });
+            [this, &screen] { tellFailure(screen, platform_.printScreen(*screen.client())); });
     connect(&screen, &CalculatorScreen::dataMissing, this, [this, &screen] { showNotice(screen); });
     connect(&screen, &ScreenWindow::frameClosed, this,
             [this, &screen, id] { quitCalculator(screen, id); });
     bindHelp(screen);
 }
 
-// e1: "OK", or closing the window, puts the notice away.
-void ScreenFlow::bindNotice(ScreenWindow& screen) {
-    OnClick(screen, E1::kOk, this, [this] { hide(ScreenId::E1); });
-    connect(&screen, &ScreenWindow::frameClosed, this, [this] { hide(ScreenId::E1); });
+// e1 and e3: "OK", or closing the window, puts the notice away.
+void ScreenFlow::bindNotice(ScreenWindow& screen, ScreenId id, const char* ok) {
+    OnClick(screen, ok, this, [this, id] { hide(id); });
+    connect(&screen, &ScreenWindow::frameClosed, this, [this, id] { hide(id); });
 }
 
-// e2: "Try Again" or "Replace It" writes the file; "End Without Saving", or
-// closing the window, ends with the entries lost and the file as it was.
+// e2: "Try Again" or "Replace It" asks c_end to save after all; "End
+// Without Saving", or closing the window, ends with the entries lost and the
+// file as it was.
 void ScreenFlow::bindNotSaved(ScreenWindow& screen) {
-    OnClick(screen, E2::kSave, this, [this] { closing().saveAndEnd(); });
+    OnClick(screen, E2::kSave, this, [this] { closing().saveAfterAll(); });
     OnClick(screen, E2::kEndWithoutSaving, this, [this] { endProgram(kEndedNotSaved); });
     connect(&screen, &ScreenWindow::frameClosed, this, [this] { endProgram(kEndedNotSaved); });
 }
@@ -210,11 +222,23 @@ void ScreenFlow::bindClosing(CEnd& screen) {
 
 void ScreenFlow::bindHelp(ScreenWindow& screen) {
     connect(screen.helpAction(), &QAction::triggered, this,
-            [this] { platform_.startHelpViewer(); });
+            [this, &screen] { tellFailure(screen, platform_.startHelpViewer()); });
+}
+
+// e3 over the screen whose printing or help failed; the screen stays usable.
+void ScreenFlow::tellFailure(ScreenWindow& over, const Failure& failure) {
+    if (!failure.failed()) {
+        return;
+    }
+    auto& notice = static_cast<E3&>(instance(ScreenId::E3));
+    notice.tell(failure);
+    notice.keepAbove(over);
+    show(ScreenId::E3);
 }
 
 void ScreenFlow::quitCalculator(CalculatorScreen& screen, ScreenId id) {
     values::StoreRow(table_, screen.configuration(), screen);
+    stored_.at(values::RowOf(screen.configuration()) - 1) = true;
     hide(id);
     closingStep();
 }
@@ -226,13 +250,13 @@ CEnd& ScreenFlow::closing() {
 
 // The closing step is c_end's load.
 void ScreenFlow::closingStep() {
-    closing().Form_Load(read_);
+    closing().Form_Load();
 }
 
 // Standard error has the one line; the user sees e2, unless no one waits.
 void ScreenFlow::tellNotSaved(NotSaved cause, const std::filesystem::path& file,
                               const std::string& reason, const std::string& line) {
-    std::cerr << "velmorad: " << kNotSaved << ": " << line << '\n';
+    TellOnStandardError(std::string(kNotSaved) + ": " + line);
     if (unattended_) {
         endProgram(kEndedNotSaved);
         return;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "failure.h"
 #include "screen_table.h"
 #include "velmorad/values/value_file.h"
 #include "velmorad/values/value_table.h"
@@ -26,9 +28,10 @@ inline constexpr int kEndedSaved = 0;
 inline constexpr int kEndedNotSaved = 1;
 
 // What the flow asks of the world outside the screens; tests replace it.
+// Printing and the help viewer say what failed, for e3.
 struct FlowPlatform {
-    std::function<void(QWidget& client)> printScreen;
-    std::function<void()> startHelpViewer;
+    std::function<Failure(QWidget& client)> printScreen;
+    std::function<Failure()> startHelpViewer;
     std::function<void(int status)> endProgram;
     std::filesystem::path valueDirectory = ".";
 };
@@ -59,6 +62,10 @@ public:
     // for the user.
     void endOnRequest();
 
+    // The display has gone away: as endOnRequest, without a call to the
+    // display (hiding a window), which could end the process before the save.
+    void endWithoutDisplay();
+
 private:
     void show(ScreenId id);
     void showNotice(ScreenWindow& over);
@@ -71,10 +78,11 @@ private:
     void bindOpening(ScreenWindow& screen);
     void bindChooser(ScreenWindow& screen);
     void bindCalculator(CalculatorScreen& screen, ScreenId id);
-    void bindNotice(ScreenWindow& screen);
+    void bindNotice(ScreenWindow& screen, ScreenId id, const char* ok);
     void bindNotSaved(ScreenWindow& screen);
     void bindClosing(CEnd& screen);
     void bindHelp(ScreenWindow& screen);
+    void tellFailure(ScreenWindow& over, const Failure& failure);
     void quitCalculator(CalculatorScreen& screen, ScreenId id);
     CEnd& closing();
     void closingStep();
@@ -83,10 +91,13 @@ private:
 
     FlowPlatform platform_;
     values::ValueTable table_;
-    values::ReadResult read_;
+    // The rows a Quit stored in this run, by configuration; only these
+    // replace what the file holds at the closing step.
+    std::array<bool, calc::kConfigurationCount> stored_{};
     std::map<ScreenId, std::unique_ptr<ScreenWindow>> screens_;
     bool ended_ = false;
     bool unattended_ = false;  // ending on request: no window waits for the user
+    bool displayGone_ = false;
 };
 
 }  // namespace velmorad::screens

@@ -9,9 +9,9 @@
 
 namespace velmorad::screens {
 
-// The seven screens, and e2, the notice of entries not saved; each exists at
-// most once in a run.
-enum class ScreenId { COpen, Config, Micro, Embed, Strip, E1, CEnd, E2 };
+// The seven screens, e2, the notice of entries not saved, and e3, the notice
+// of a failed print or help; each exists at most once in a run.
+enum class ScreenId { COpen, Config, Micro, Embed, Strip, E1, CEnd, E2, E3 };
 
 // A calculator screen: its layout (name, configuration, place and geometry
 // rows) and the button of the chooser that opens it.

@@ -17,6 +17,7 @@
 #include "CROSS_1.h"
 #include "CROSS_2.h"
 #include "CROSS_6.h"
+#include "failure_notice.h"
 #include "not_saved_notice.h"
 #include "velmorad/values/value_file.h"
 
@@ -59,6 +60,8 @@ const char* ScreenName(ScreenId id) {
             return CEnd::kName;
         case ScreenId::E2:
             return E2::kName;
+        case ScreenId::E3:
+            return E3::kName;
         default:
             return CalculatorScreenOf(id)->layout->name;
     }
@@ -137,8 +140,8 @@ void FailOnWarnings() {
 }
 
 FlowHarness::FlowHarness(const QByteArray& valueFile) {
-    print = [](QWidget& /*client*/) {};
-    startHelpViewer = [] {};
+    print = [](QWidget& /*client*/) { return Failure{}; };
+    startHelpViewer = [] { return Failure{}; };
     if (valueFile != kNoFile) {
         QFile file(ValueFilePath(directory()));
         if (!file.open(QIODevice::WriteOnly) || file.write(valueFile) != valueFile.size()) {
@@ -159,12 +162,12 @@ ScreenFlow& FlowHarness::startRun() {
         .printScreen =
             [this](QWidget& client) {
                 ++prints_;
-                print(client);
+                return print(client);
             },
         .startHelpViewer =
             [this] {
                 ++helpStarts_;
-                startHelpViewer();
+                return startHelpViewer();
             },
         .endProgram =
             [this](int status) {
@@ -283,7 +286,7 @@ QString FlowHarness::checkInvariants() const {
         return notice && notice->isVisible();
     };
     if (flow_->ended()) {
-        if (visible != 0 || shown(u"e1"_s) || shown(u"e2"_s)) {
+        if (visible != 0 || shown(u"e1"_s) || shown(u"e2"_s) || shown(u"e3"_s)) {
             return u"a window is left on the display after the end"_s;
         }
     } else if (visible != (shown(u"e2"_s) ? 0 : 1)) {

@@ -35,14 +35,15 @@ inline const QByteArray kNoFile = "(no value file)";
 QByteArray ValueFile(const QString& row1, const QString& row2, const QString& row3);
 inline const QString kEmptyRow = QString(values::kCellsPerRow - 1, QLatin1Char(','));
 
-// Every screen: the main ones, then the notices e1 and e2 and the closing
-// screen.
+// Every screen: the main ones, then the notices e1, e2 and e3 and the
+// closing screen.
 inline constexpr auto kAllScreens = [] {
-    std::array<ScreenId, kMainScreens.size() + 3> ids{};
+    std::array<ScreenId, kMainScreens.size() + 4> ids{};
     std::copy(kMainScreens.begin(), kMainScreens.end(), ids.begin());
     ids[kMainScreens.size()] = ScreenId::E1;
     ids[kMainScreens.size() + 1] = ScreenId::E2;
-    ids[kMainScreens.size() + 2] = ScreenId::CEnd;
+    ids[kMainScreens.size() + 2] = ScreenId::E3;
+    ids[kMainScreens.size() + 3] = ScreenId::CEnd;
     return ids;
 }();
 
@@ -99,10 +100,11 @@ public:
     explicit FlowHarness(const QByteArray& valueFile = kNoFile);
     ~FlowHarness() override;
 
-    // Stand-ins that do nothing (the harness counts their calls); replace
-    // them before startRun() to print or start the help viewer for real.
-    std::function<void(QWidget& client)> print;
-    std::function<void()> startHelpViewer;
+    // Stand-ins that do nothing and fail in nothing (the harness counts their
+    // calls); replace them before startRun() to print or start the help
+    // viewer for real, or to fail.
+    std::function<Failure(QWidget& client)> print;
+    std::function<Failure()> startHelpViewer;
 
     // Starts a new run of the program in the folder, after the previous one.
     ScreenFlow& startRun();

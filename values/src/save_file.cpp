@@ -163,7 +163,9 @@ std::string_view WhyNotARegularFile(fs::file_type type) {
 WriteResult SaveFailure(std::string_view failure, const fs::path& path, std::string reason) {
     WriteResult failed;
     failed.outcome = WriteResult::Outcome::Failed;
-    failed.message = std::string(failure) + " " + PathText(path) + ": " + reason;
+    // Without "./" steps, as the notice shows it; the path itself stays as
+    // given, since ".." after a link means something else than without it.
+    failed.message = std::string(failure) + " " + PathText(path.lexically_normal()) + ": " + reason;
     failed.reason = std::move(reason);
     return failed;
 }

@@ -64,7 +64,8 @@ std::string ValueFileText(const ValueTable& table) {
     return text;
 }
 
-void ReadValueText(ValueTable& table, std::string_view text) {
+std::vector<RejectedLine> ReadValueText(ValueTable& table, std::string_view text) {
+    std::vector<RejectedLine> rejected;
     if (text.starts_with(kUtf8ByteOrderMark)) {
         text.remove_prefix(kUtf8ByteOrderMark.size());
     }
@@ -79,8 +80,13 @@ void ReadValueText(ValueTable& table, std::string_view text) {
                                    ? end + kLineEnd.size()
                                    : end + 1);
         }
-        table.setCell(lineIndex / kCellsPerRow + 1, lineIndex % kCellsPerRow + 1, LineNumber(line));
+        const std::optional<double> number = LineNumber(line);
+        if (!number && !TrimBlanks(line).empty()) {
+            rejected.push_back({lineIndex + 1, std::string(line)});
+        }
+        table.setCell(lineIndex / kCellsPerRow + 1, lineIndex % kCellsPerRow + 1, number);
     }
+    return rejected;
 }
 
 }  // namespace velmorad::values

@@ -9,6 +9,11 @@ namespace velmorad::calc {
 enum class Configuration : int { Microstrip = 1, EmbeddedMicrostrip = 2, Stripline = 3 };
 
 inline constexpr int kConfigurationCount = 3;
+// Every configuration, in order.
+inline constexpr std::array<Configuration, kConfigurationCount> kConfigurations{
+    Configuration::Microstrip, Configuration::EmbeddedMicrostrip, Configuration::Stripline};
+static_assert(static_cast<int>(kConfigurations.back()) == kConfigurationCount,
+              "the configurations are numbered 1 to kConfigurationCount");
 
 // The entry fields of a calculator screen by what they hold, each numbered as
 // its control (Er is Text7) in the screen, the estimate and the value table

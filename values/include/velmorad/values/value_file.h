@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "velmorad/values/value_table.h"
+#include "velmorad/values/value_text.h"
 
 namespace velmorad::values {
 
@@ -20,8 +22,9 @@ struct ReadResult {
         Unreadable,  // it exists but could not be opened or read, or is not this format's text
     };
     Outcome outcome = Outcome::Missing;
-    std::filesystem::path path;  // the value file's full path
-    std::string reason;          // why it could not be read; empty unless Unreadable
+    std::filesystem::path path;          // the value file's full path
+    std::string reason;                  // why it could not be read; empty unless Unreadable
+    std::vector<RejectedLine> rejected;  // Read: the lines that held no number
 };
 
 // Fills the cells from the value file in the folder as ReadValueText does,
