@@ -84,11 +84,11 @@ velmorad_windows_setup() {
 }
 
 # A Wine prefix of the build's own, made once: no Mono or Gecko installers,
-# and the faces the program and its pictures name mapped to the metric
+# no menu entries or file types copied to this machine's desktop, and the faces the program and its pictures name mapped to the metric
 # twins Debian ships, as on Linux. The server stays up between programs (-p),
 # so each run starts in a fraction of a second.
 velmorad_wine_begin() {
-    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     WINEPATH=$(velmorad_windows_dll_dirs | sed 's|^|Z:|; s|/|\\|g' | paste -sd ';')
     export WINEPATH VELMORAD_WINE=$velmorad_wine
     if [ ! -f "$WINEPREFIX/.velmorad-ready" ]; then
