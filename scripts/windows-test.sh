@@ -60,6 +60,7 @@ WINEPATH= exec "$velmorad_wine" "$program"
 LAUNCH
 chmod +x "$unpacked/velmorad"
 timeout 300 bash tests/e2e/e2e.sh "$unpacked/velmorad"
+timeout 300 bash tests/windows/frames.sh "$unpacked/velmorad"
 
 echo "== Windows: the installer, and the program as it installs, under Wine"
 stage=${zip%.zip}
