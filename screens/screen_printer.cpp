@@ -1,6 +1,8 @@
 #include "screen_printer.h"
 
 #include <QImage>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
@@ -38,6 +40,10 @@ void PrintOnDefaultPrinter(QWidget& client) {
     }
     QPrinter printer(destination, QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Brenwick Crosstalk Calculator"));
+    // The same page on every system: Qt's page on Linux has the form 10 pt
+    // from the paper's corner, where Windows' printers start at their
+    // smallest margins, which may be none.
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Point);
     if (!PrintImage(client.grab().toImage(), PhysicalSize(client), printer)) {
         std::cerr << "velmorad: the printer " << destination.printerName().toStdString()
                   << " could not be started; the screen was not printed\n";

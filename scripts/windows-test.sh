@@ -61,6 +61,12 @@ LAUNCH
 chmod +x "$unpacked/velmorad"
 timeout 300 bash tests/e2e/e2e.sh "$unpacked/velmorad"
 timeout 300 bash tests/windows/frames.sh "$unpacked/velmorad"
+# Print Form through a private print server, which Wine's print system asks
+# as Linux programs do; the page must be the one Linux prints. The server
+# needs root: without it the test skips (status 77).
+status=0
+timeout 300 bash tests/print/print_form.sh "$unpacked/velmorad" || status=$?
+[ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
 
 echo "== Windows: the installer, and the program as it installs, under Wine"
 stage=${zip%.zip}
