@@ -74,4 +74,5 @@ version=$(basename "$stage" -windows-x86_64)
 version=${version#velmorad-}
 icon=$out/release/app/velmorad.ico
 bash tests/windows/resources.sh "$stage/velmorad.exe" "$stage-setup.exe" "$icon" "$version"
+bash tests/windows/reproducible_setup.sh "$stage-setup.exe" "$stage" "$icon"
 timeout 600 bash tests/windows/setup.sh "$stage-setup.exe" "$stage" "$icon"
