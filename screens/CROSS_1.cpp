@@ -19,6 +19,8 @@ constexpr Element kLayout[] = {
 
 COpen::COpen() : ScreenWindow({kName, "Brenwick Crosstalk Calculator", {105, 390, 9075, 5625}}) {
     BuildElements(client(), kLayout);
+    // Read out with the window, as a dialog's message is, before the focused button.
+    setAccessibleDescription(QString::fromUtf8(artwork::kWarningText));
 }
 
 }  // namespace velmorad::screens

@@ -10,6 +10,7 @@ const CalculatorLayout kEmbedLayout{
     "embed",
     {-30, 705},
     {"H1", "H2", nullptr, nullptr},
+    {"height of trace 1 above the plane", "height of trace 2 above the plane", nullptr, nullptr},
     Picture("Picture2", {4800, 1920, 3855, 1335}, artwork::kEmbeddedMicrostrip),
 };
 

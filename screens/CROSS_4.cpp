@@ -10,6 +10,7 @@ const CalculatorLayout kMicroLayout{
     "micro",
     {30, 720},
     {"H", nullptr, nullptr, nullptr},
+    {"height of both traces above the plane", nullptr, nullptr, nullptr},
     Picture("Picture6", {4800, 1920, 3855, 1095}, artwork::kMicrostrip),
 };
 

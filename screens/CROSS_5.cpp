@@ -11,6 +11,8 @@ const CalculatorLayout kStripLayout{
     "strip",
     {-15, 705},
     {"H1a", "H1b", "H2a", "H2b"},
+    {"distance of trace 1 from the upper plane", "distance of trace 1 from the lower plane",
+     "distance of trace 2 from the upper plane", "distance of trace 2 from the lower plane"},
     Picture("Picture3", {4560, 1800, 4215, 1815}, artwork::kStripline),
 };
 

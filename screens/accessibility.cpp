@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPointer>
 
+#include "CROSS_1.h"
 #include "CROSS_6.h"
 #include "not_saved_notice.h"
 #include "option_button.h"
@@ -87,6 +88,12 @@ QAccessibleInterface* Roles(const QString& key, QObject* object) {
     if (key == QLatin1String(OptionFrame::staticMetaObject.className())) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
     }
+    if (key == QLatin1String(COpen::staticMetaObject.className())) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Dialog);
+    }
+    if (key == QLatin1String(Announcement::staticMetaObject.className())) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+    }
     // Both notices are announced when they appear, with all they say.
     if (key == QLatin1String(E1::staticMetaObject.className()) ||
         key == QLatin1String(E2::staticMetaObject.className())) {
@@ -110,6 +117,18 @@ void InstallAccessibleRoles() {
 void AnnounceAlert(QWidget& window) {
     QAccessibleEvent alert(&window, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
+}
+
+Announcement::Announcement(QWidget* window) : QWidget(window) {
+    setObjectName(QStringLiteral("announcement"));
+    hide();
+}
+
+// A notification appearing is what screen readers read out unasked.
+void Announcement::announce(const QString& words) {
+    setAccessibleName(words);
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 }  // namespace velmorad::screens

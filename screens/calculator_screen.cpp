@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "accessibility.h"
 #include "artwork.h"
 #include "option_button.h"
 
@@ -21,20 +22,22 @@ struct EntryRow {
     const char* field;
     const char* label;
     const char* caption;  // nullptr: the geometry caption of the configuration
+    const char* meaning;  // for screen readers; nullptr: the configuration's, or none
     const char* unitLabel = nullptr;
     const char* unit = nullptr;
     int unitWidth = 495;
 };
 
 constexpr EntryRow kEntryRows[] = {
-    {"Text1", "Label2", nullptr, "Label12", "mils"},
-    {"Text2", "Label3", nullptr, "Label13", "mils"},
-    {"Text3", "Label4", nullptr, "Label14", "mils"},
-    {"Text4", "Label5", nullptr, "Label15", "mils"},
-    {"Text5", "Label6", "Signal Rise Time", "Label10", "ns"},
-    {"Text6", "Label7", "Parallel Length", "Label11", "inches", 615},
-    {"Text7", "Label8", "Er"},
-    {"Text8", "Label9", "D", "Label16", "mils"},
+    {"Text1", "Label2", nullptr, nullptr, "Label12", "mils"},
+    {"Text2", "Label3", nullptr, nullptr, "Label13", "mils"},
+    {"Text3", "Label4", nullptr, nullptr, "Label14", "mils"},
+    {"Text4", "Label5", nullptr, nullptr, "Label15", "mils"},
+    {"Text5", "Label6", "Signal Rise Time", nullptr, "Label10", "ns"},
+    {"Text6", "Label7", "Parallel Length", nullptr, "Label11", "inches", 615},
+    {"Text7", "Label8", "Er", "relative dielectric constant"},
+    {"Text8", "Label9", "D", "horizontal centre-to-centre distance between the traces", "Label16",
+     "mils"},
 };
 constexpr int kFirstRowTop = 1800;
 constexpr int kRowPitch = 360;
@@ -95,6 +98,21 @@ T* Child(const QWidget* client, const char* name) {
     return client->findChild<T*>(QString::fromLatin1(name));
 }
 
+// What a screen reader says of an entry field after its caption: the
+// caption, what it measures and in which unit ("H: height ..., in mils").
+QString Description(const char* caption, const char* meaning, const char* unit) {
+    QString words = QString::fromUtf8(caption);
+    if (meaning) {
+        words += QStringLiteral(": ") + QString::fromUtf8(meaning);
+    }
+    if (unit) {
+        words += QStringLiteral(", in ") + QString::fromUtf8(unit);
+    }
+    return words;
+}
+
+const QString kCoefficientName = QStringLiteral("Cross Talk Coefficient");
+
 }  // namespace
 
 CalculatorScreen::CalculatorScreen(const CalculatorLayout& layout)
@@ -102,9 +120,10 @@ CalculatorScreen::CalculatorScreen(const CalculatorLayout& layout)
                     "Brenwick",
                     {layout.position.left, layout.position.top, kClientWidth, kClientHeight},
                     "Help"}),
-      configuration_(layout.configuration) {
+      configuration_(layout.configuration),
+      announcement_(new Announcement(this)) {
     buildControls(layout);
-    nameForScreenReaders();
+    nameForScreenReaders(layout);
     hideUnusedGeometryRows(layout);
     bindOwnControls();
     setInitialState();
@@ -119,15 +138,30 @@ void CalculatorScreen::buildControls(const CalculatorLayout& layout) {
     no_ = Child<OptionButton>(client(), "Option2");
 }
 
-// Each caption names its field, and the question the option pair.
-void CalculatorScreen::nameForScreenReaders() {
-    for (const EntryRow& row : kEntryRows) {
-        Child<QLabel>(client(), row.label)->setBuddy(Child<QLineEdit>(client(), row.field));
+// Each caption names its field, which its description explains, and the
+// question names the option pair. The decibel output has a name of its own:
+// its caption "dB" alone would not say what it is.
+void CalculatorScreen::nameForScreenReaders(const CalculatorLayout& layout) {
+    for (int k = 0; k < static_cast<int>(std::size(kEntryRows)); ++k) {
+        const EntryRow& row = kEntryRows[k];
+        auto* field = Child<QLineEdit>(client(), row.field);
+        Child<QLabel>(client(), row.label)->setBuddy(field);
+        const char* caption = row.caption ? row.caption : layout.geometryCaptions[k];
+        if (caption) {  // a row never shown is never heard
+            field->setAccessibleDescription(Description(
+                caption, row.caption ? row.meaning : layout.geometryMeanings[k], row.unit));
+        }
     }
     Child<QLabel>(client(), "Label18")->setBuddy(text(calc::kZoToleranceField));
     Child<QLabel>(client(), "Label19")->setBuddy(text(calc::kTerminationToleranceField));
+    text(calc::kZoToleranceField)
+        ->setAccessibleDescription(
+            Description("Zo Tolerance", "tolerance of the characteristic impedance", "percent"));
+    text(calc::kTerminationToleranceField)
+        ->setAccessibleDescription(Description(
+            "R Termination Tolerance", "tolerance of the termination resistors", "percent"));
     Child<QLabel>(client(), "Label20")->setBuddy(text(calc::kCoefficientText));
-    Child<QLabel>(client(), "Label21")->setBuddy(text(calc::kDecibelText));
+    text(calc::kDecibelText)->setAccessibleName(kCoefficientName + QStringLiteral(" in dB"));
 
     // The pair is one group, named and labelled by its question.
     auto* question = Child<QLabel>(client(), "Label17");
@@ -160,6 +194,12 @@ void CalculatorScreen::bindOwnControls() {
 }
 
 void CalculatorScreen::setInitialState() {
+    // A field reports its caret's first position once. Reported now, that
+    // report cannot reach a screen reader ahead of the field's focus on the
+    // first Tab into it, which would silence the field.
+    for (QLineEdit* field : texts_) {
+        field->setText(QString());
+    }
     no_->setChecked(true);
     setToleranceRowsVisible(false);
 }
@@ -193,9 +233,16 @@ void CalculatorScreen::setOptionFalse(int field) {
     option(field)->clear();
 }
 
+// A user who does not see the rows come and go hears it.
 void CalculatorScreen::setToleranceRowsVisible(bool visible) {
+    const bool told = isVisible() && text(calc::kZoToleranceField)->isVisible() != visible;
     for (const char* name : {"Label18", "Label19", "Text9", "Text10"}) {
         Child<QWidget>(client(), name)->setVisible(visible);
+    }
+    if (told) {
+        announcement_->announce(
+            visible ? QStringLiteral("Zo Tolerance and R Termination Tolerance fields added")
+                    : QStringLiteral("Zo Tolerance and R Termination Tolerance fields removed"));
     }
 }
 
@@ -223,6 +270,11 @@ void CalculatorScreen::Command4_Click() {
         };
         show(calc::kCoefficientText, estimate->coefficientText);
         show(calc::kDecibelText, estimate->decibelText);
+        // Heard without moving the focus from "Calculate".
+        announcement_->announce(
+            kCoefficientName + u' ' + QString::fromStdString(estimate->coefficientText) +
+            QStringLiteral(", ") + QString::fromStdString(estimate->decibelText) +
+            QStringLiteral(" dB"));
     } else {
         Q_EMIT dataMissing();
     }

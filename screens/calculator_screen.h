@@ -12,6 +12,7 @@ class QLineEdit;
 
 namespace velmorad::screens {
 
+class Announcement;
 class OptionButton;
 
 // What sets one calculator screen apart from the other two.
@@ -21,6 +22,9 @@ struct CalculatorLayout {
     TwipPoint position;  // of the client area on the display
     // Captions of the geometry rows 1 to 4; nullptr hides the row for good.
     std::array<const char*, calc::kGeometryFieldCount> geometryCaptions;
+    // What each shown geometry row measures, as the diagram shows it, for
+    // screen readers.
+    std::array<const char*, calc::kGeometryFieldCount> geometryMeanings;
     Element diagram;
 };
 
@@ -53,7 +57,7 @@ Q_SIGNALS:
 
 private:
     void buildControls(const CalculatorLayout& layout);
-    void nameForScreenReaders();
+    void nameForScreenReaders(const CalculatorLayout& layout);
     void hideUnusedGeometryRows(const CalculatorLayout& layout);
     void bindOwnControls();
     void setInitialState();
@@ -66,6 +70,7 @@ private:
     std::array<QLineEdit*, calc::kScreenTextCount> texts_{};  // Text1 .. Text12
     OptionButton* yes_;
     OptionButton* no_;
+    Announcement* announcement_;
 };
 
 }  // namespace velmorad::screens

@@ -95,10 +95,12 @@ void ScreenWindow::keepAbove(ScreenWindow& owner) {
 
 void ScreenWindow::closeEvent(QCloseEvent* event) {
     // Screens are only ever hidden; the flow decides what a user's close means.
-    // Closes the program sends itself (on the way out) are refused as well, so
-    // that they can never re-run a screen's action.
+    // A Wayland compositor's close comes through QWindow::close(), which is not
+    // marked spontaneous, so the mark cannot tell it from the program's own.
+    // Only a screen on display can be closed by the user; every close on the
+    // way out finds the screens hidden, and so never re-runs a screen's action.
     event->ignore();
-    if (event->spontaneous()) {
+    if (isVisible()) {
         Q_EMIT frameClosed();
     }
 }

@@ -16,6 +16,7 @@ velmorad_test_packages=(
     cups cups-client printer-driver-cups-pdf desktop-file-utils dpkg-dev file
     lintian appstream groff-base man-db shellcheck
     weston openbox wmctrl qt6ct qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus
+    orca speech-dispatcher speech-dispatcher-espeak-ng kwin-wayland sway
 )
 # Cross-building Qt and the program for Windows, packaging it, testing it under Wine.
 velmorad_windows_packages=(

@@ -5,68 +5,14 @@ with Quit. Prints one line per check; exits 1 on the first failure.
     /usr/bin/python3 reader.py SECONDS
 """
 import sys
-import time
 
-import pyatspi
+from atspi_program import Program, app, named, press, showing, shown_window, walk
 
 TIMEOUT = float(sys.argv[1]) if len(sys.argv) > 1 else 10.0
 QUESTION = "Are there terminations at BOTH ends of the traces?"
-
-
-def fail(message):
-    print("reader: FAIL: " + message, flush=True)
-    sys.exit(1)
-
-
-def walk(node):
-    yield node
-    for child in node:
-        if child is not None:
-            yield from walk(child)
-
-
-def app():
-    for candidate in pyatspi.Registry.getDesktop(0):
-        if candidate is not None and candidate.name == "velmorad":
-            return candidate
-    return None
-
-
-def showing(node):
-    return node.getState().contains(pyatspi.STATE_SHOWING)
-
-
-def wait_for(what, find):
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline:
-        try:
-            found = find()
-        except Exception:  # a window going away mid-walk
-            found = None
-        if found is not None:
-            return found
-        time.sleep(0.1)
-    fail(what + " not heard within %gs" % TIMEOUT)
-
-
-def shown_window(predicate):
-    """The showing top-level window of the program for which predicate holds."""
-    def find():
-        program = app()
-        if program is None:
-            return None
-        for window in program:
-            if window is not None and showing(window) and predicate(window):
-                return window
-        return None
-    return find
-
-
-def named(window, role, name):
-    for node in walk(window):
-        if node.getRoleName() == role and node.name == name and showing(node):
-            return node
-    return None
+program = Program("reader", TIMEOUT)
+fail = program.fail
+wait_for = program.wait_for
 
 
 def expect(window, role, name):
@@ -76,10 +22,6 @@ def expect(window, role, name):
         fail("no %s named %r; heard %r" % (role, name[:60], heard))
     print("reader: %s %r" % (role, name[:60]), flush=True)
     return node
-
-
-def press(node):
-    node.queryAction().doAction(0)
 
 
 opening = wait_for("the opening screen", shown_window(

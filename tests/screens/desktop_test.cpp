@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "accessibility.h"
 #include "artwork.h"
 #include "flow_harness.h"
 #include "picture_box.h"
@@ -23,6 +24,7 @@ namespace {
 using namespace Qt::StringLiterals;
 
 const QString kToStrip = ChooserButton(u"strip"_s);
+const QString kToEmbed = ChooserButton(u"embed"_s);
 const QString kQuestion = u"Are there terminations at BOTH ends of the traces?"_s;
 
 QAccessibleInterface* Accessible(QObject* object) {
@@ -43,6 +45,15 @@ QStringList MenuTitleNames(const ScreenWindow& screen) {
     return names;
 }
 
+// The words a calculator screen last announced to screen readers, heard
+// through its notification.
+QString Announced(const FlowHarness& run, const QString& screen) {
+    QAccessibleInterface* notification = Accessible(run.window(screen)->findChild<Announcement*>());
+    return notification && notification->role() == QAccessible::Notification
+               ? notification->text(QAccessible::Name)
+               : u"(no notification)"_s;
+}
+
 }  // namespace
 
 class DesktopTest : public QObject {
@@ -57,6 +68,7 @@ private Q_SLOTS:
     void readersHearEachControlByNameAndRole();
     void menuTitlesAreNamedByTheirWords();
     void yesAndNoAreOneRadioGroup();
+    void announcementsLeaveTheFocusWhereItIs();
     void noticeIsKeptAboveTheCalculatorThatRaisedIt();
     void windowsAreFixedAndCannotBeMaximised();
 };
@@ -124,6 +136,9 @@ void DesktopTest::readersHearEachControlByNameAndRole_data() {
     QTest::newRow("c_open warning, name and description the text")
         << u"c_open"_s << u"Picture2"_s << int(QAccessible::Graphic)
         << QString::fromLatin1(artwork::kWarningText) << warning;
+    QTest::newRow("c_open, a dialog that says its warning")
+        << u"c_open"_s << QString() << int(QAccessible::Dialog)
+        << u"Brenwick Crosstalk Calculator"_s << QString::fromLatin1(artwork::kWarningText);
     QTest::newRow("c_open logo") << u"c_open"_s << u"Picture1"_s << int(QAccessible::Graphic)
                                  << u"Brenwick Circuit Engineering"_s << u"logo"_s;
     QTest::newRow("c_open Disagree")
@@ -140,8 +155,39 @@ void DesktopTest::readersHearEachControlByNameAndRole_data() {
     QTest::newRow("config stripline diagram")
         << u"config"_s << u"Picture3"_s << int(QAccessible::Graphic) << u"Stripline"_s
         << u"H1b and H2b"_s;
-    QTest::newRow("micro H field, named by its caption")
-        << u"micro"_s << u"Text1"_s << int(QAccessible::EditableText) << u"H"_s << QString();
+    // An entry field is named by its caption and described by what it
+    // measures, in the unit beside it.
+    QTest::newRow("micro H") << u"micro"_s << u"Text1"_s << int(QAccessible::EditableText) << u"H"_s
+                             << u"H: height of both traces above the plane, in mils"_s;
+    QTest::newRow("embed H2") << u"embed"_s << u"Text2"_s << int(QAccessible::EditableText)
+                              << u"H2"_s << u"H2: height of trace 2 above the plane, in mils"_s;
+    QTest::newRow("strip H1b") << u"strip"_s << u"Text2"_s << int(QAccessible::EditableText)
+                               << u"H1b"_s
+                               << u"H1b: distance of trace 1 from the lower plane, in mils"_s;
+    QTest::newRow("strip H2a") << u"strip"_s << u"Text3"_s << int(QAccessible::EditableText)
+                               << u"H2a"_s
+                               << u"H2a: distance of trace 2 from the upper plane, in mils"_s;
+    QTest::newRow("strip rise time") << u"strip"_s << u"Text5"_s << int(QAccessible::EditableText)
+                                     << u"Signal Rise Time"_s << u"Signal Rise Time, in ns"_s;
+    QTest::newRow("micro length") << u"micro"_s << u"Text6"_s << int(QAccessible::EditableText)
+                                  << u"Parallel Length"_s << u"Parallel Length, in inches"_s;
+    QTest::newRow("micro Er") << u"micro"_s << u"Text7"_s << int(QAccessible::EditableText)
+                              << u"Er"_s << u"Er: relative dielectric constant"_s;
+    QTest::newRow("embed D")
+        << u"embed"_s << u"Text8"_s << int(QAccessible::EditableText) << u"D"_s
+        << u"D: horizontal centre-to-centre distance between the traces, in mils"_s;
+    QTest::newRow("micro Zo tolerance")
+        << u"micro"_s << u"Text9"_s << int(QAccessible::EditableText) << u"Zo Tolerance (%)"_s
+        << u"in percent"_s;
+    QTest::newRow("micro R tolerance")
+        << u"micro"_s << u"Text10"_s << int(QAccessible::EditableText)
+        << u"R Termination Tolerance (%)"_s << u"in percent"_s;
+    QTest::newRow("micro coefficient")
+        << u"micro"_s << u"Text11"_s << int(QAccessible::EditableText)
+        << u"Cross Talk Coefficient"_s << QString();
+    QTest::newRow("micro decibels, named for what they are")
+        << u"micro"_s << u"Text12"_s << int(QAccessible::EditableText)
+        << u"Cross Talk Coefficient in dB"_s << QString();
     QTest::newRow("micro option frame, a group named by the question")
         << u"micro"_s << u"Picture1"_s << int(QAccessible::Grouping) << kQuestion << QString();
     QTest::newRow("micro Yes") << u"micro"_s << u"Option1"_s << int(QAccessible::RadioButton)
@@ -167,6 +213,9 @@ void DesktopTest::readersHearEachControlByNameAndRole() {
     if (screen == u"micro"_s || screen == u"e1"_s) {
         events << kToMicro;
     }
+    if (screen == u"embed"_s || screen == u"strip"_s) {
+        events << (screen == u"embed"_s ? kToEmbed : kToStrip);
+    }
     if (screen == u"e1"_s) {
         events << u"micro.Command4"_s;
     }
@@ -185,7 +234,7 @@ void DesktopTest::readersHearEachControlByNameAndRole() {
     if (role == int(QAccessible::Button) && screen == u"config"_s) {
         QCOMPARE(run.control<QAbstractButton>(screen, control)->text(), QString());
     }
-    if (control.isEmpty()) {
+    if (screen == u"e1"_s) {
         QCOMPARE(run.window(screen)->windowTitle().trimmed().remove(QChar(0x200B)), QString());
     }
 }
@@ -211,6 +260,34 @@ void DesktopTest::menuTitlesAreNamedByTheirWords() {
 
 // Arrow keys select within the pair, as the user's click does; the pair can
 // still show neither option, and the group holds both.
+// The tolerance rows coming and going and the result of Calculate are told
+// to screen readers with the focus left where the user put it; a failed
+// Calculate tells nothing (its notice is an alert of its own).
+void DesktopTest::announcementsLeaveTheFocusWhereItIs() {
+    FlowHarness run;
+    run.startRun();
+    QString played = run.play(QStringList{kAgree, kToMicro} + Typed(u"micro"_s, ExampleTyping()));
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    QCOMPARE(Announced(run, u"micro"_s),
+             u"Zo Tolerance and R Termination Tolerance fields added"_s);
+
+    const QString result =
+        u"Cross Talk Coefficient "_s + kExampleCoefficient + u", "_s + kExampleDecibels + u" dB"_s;
+    played = run.play({u"micro.Command4"_s});
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    QCOMPARE(Announced(run, u"micro"_s), result);
+    QCOMPARE(run.window(u"micro"_s)->focusWidget(), run.control(u"micro"_s, u"Command4"_s));
+
+    played = run.play({u"micro.Text8=0"_s, u"micro.Command4"_s, u"e1.Command1"_s});
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    QCOMPARE(Announced(run, u"micro"_s), result);
+
+    played = run.play({u"micro.Option2"_s});
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    QCOMPARE(Announced(run, u"micro"_s),
+             u"Zo Tolerance and R Termination Tolerance fields removed"_s);
+}
+
 void DesktopTest::yesAndNoAreOneRadioGroup() {
     FlowHarness run;
     run.startRun();

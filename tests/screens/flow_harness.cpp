@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QWindow>
 
 #include "velmorad/values/value_file.h"
 
@@ -198,6 +199,14 @@ QString FlowHarness::play(const QStringList& events) {
 
 // A user can only act on a visible window's visible controls.
 QString FlowHarness::playOne(const QString& event) {
+    if (event.startsWith(u"asked-close ")) {
+        ScreenWindow* target = window(event.mid(12));
+        if (!target || !target->windowHandle()) {
+            return u"the window was never made"_s;
+        }
+        target->windowHandle()->close();
+        return {};
+    }
     if (event.startsWith(u"close ")) {
         ScreenWindow* target = window(event.mid(6));
         if (!target || !target->isVisible()) {

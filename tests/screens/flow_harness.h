@@ -74,6 +74,9 @@ inline const QString kExampleDecibels = QString::fromLatin1(velmorad::testing::k
 //   "micro.Command4"  a mouse click on the control (or menu title) "Command4"
 //   "micro.Text1=12"  the field's text selected and replaced by typing "12"
 //   "close micro"     the user closes the window through its frame
+//   "asked-close micro"  the window system asks the window to close, as a
+//                     Wayland compositor does (not marked spontaneous); a
+//                     hidden window too
 class FlowHarness : public QObject {
     Q_OBJECT
 public:

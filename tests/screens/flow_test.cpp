@@ -221,6 +221,19 @@ void FlowTest::scripts_data() {
         << kHandEdited << QStringList{kAgree, kToStrip, u"strip.Text1=7"_s, u"close strip"_s}
         << QString() << false << QStringList{} << true
         << ValueFile(kHandEditedRow1, kHandEditedRow2, u"7,0,0,0,0,0,0,0,0,0,0,0"_s);
+    QTest::newRow("compositor's close of strip: its Quit, storing row 3")
+        << kHandEdited << QStringList{kAgree, kToStrip, u"strip.Text1=7"_s, u"asked-close strip"_s}
+        << QString() << false << QStringList{} << true
+        << ValueFile(kHandEditedRow1, kHandEditedRow2, u"7,0,0,0,0,0,0,0,0,0,0,0"_s);
+    QTest::newRow("compositor's close of e1: OK")
+        << kNoFile << QStringList{kAgree, kToMicro, u"micro.Command4"_s, u"asked-close e1"_s}
+        << u"micro"_s << false << QStringList{} << false << kNoFile;
+    // A hidden screen is closed only by the program itself, never by its user.
+    QTest::newRow("a hidden screen's close does nothing")
+        << kHandEdited
+        << QStringList{kAgree, kToMicro, u"micro.Text1=7"_s, u"asked-close c_open"_s,
+                       u"asked-close config"_s}
+        << u"micro"_s << false << QStringList{u"micro.Text1=7"_s} << false << kHandEdited;
     QTest::newRow("frame close of e1: OK")
         << kNoFile << QStringList{kAgree, kToMicro, u"micro.Command4"_s, u"close e1"_s}
         << u"micro"_s << false << QStringList{} << false << kNoFile;
