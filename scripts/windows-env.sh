@@ -8,6 +8,7 @@
 #                                       the installer of the program in STAGE
 #   velmorad_wine_begin PREFIX          a Wine prefix made ready and its server started
 #   velmorad_wine_end                   stops that server
+#   velmorad_wine_desktop_ended         no display-less Wine desktop is left
 
 velmorad_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 velmorad_mingw=x86_64-w64-mingw32
@@ -120,6 +121,13 @@ velmorad_wine_begin() {
     # with: started here on /dev/null, so that no later program's output
     # pipe is held open after the program has ended.
     timeout 120 "$velmorad_wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+# Wine's programs run without a display (reg, cmd, a silent setup) leave a
+# desktop of their own for a few seconds after them, which a program started
+# with a display meanwhile would share, and where it could make no window.
+velmorad_wine_desktop_ended() {
+    ! pgrep -f '^C:\\windows\\system32\\explorer\.exe /desktop' >/dev/null
 }
 
 velmorad_wine_reg() {

@@ -139,11 +139,9 @@ start_in=$(unix_path "$(wine_tool cmd /c echo "${link[working_dir]}")")
     printf 'cd %q && WINEPATH= exec %q %q\n' "$start_in" "$VELMORAD_WINE" "${link[target]}"
 } >"$work/velmorad"
 chmod +x "$work/velmorad"
-# Wine's tools above ran without a display, and the desktop Wine made for
-# them, which lingers a few seconds after them, would be the program's too,
-# where no window can be made: the run starts once it has ended.
-desktop_ended() { ! pgrep -f '^C:\\windows\\system32\\explorer\.exe /desktop' >/dev/null; }
-wait_until "$desktop_timeout" desktop_ended ||
+# Wine's tools above ran without a display: the run starts once the desktop
+# Wine made for them has ended.
+wait_until "$desktop_timeout" velmorad_wine_desktop_ended ||
     fail "Wine's display-less desktop did not end within ${desktop_timeout}s"
 timeout 300 bash "$here/../e2e/e2e.sh" "$work/velmorad" "$profile"
 [ -f "$profile/velmorad.dat" ] || fail "no velmorad.dat in the profile folder after the runs"
