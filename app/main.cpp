@@ -2,6 +2,8 @@
 
 #include "accessibility.h"
 #include "appearance.h"
+#include "desktop_link.h"
+#include "process_start.h"
 #include "screen_flow.h"
 #ifdef Q_OS_WIN
 #include "session_end.h"
@@ -10,15 +12,28 @@
 #endif
 
 int main(int argc, char* argv[]) {
+    velmorad::screens::PrepareProcess();
     velmorad::screens::PrepareApplication();
-    QApplication app(argc, argv);
-    velmorad::screens::ApplyAppearance(app);
+    const auto app = velmorad::screens::OpenDisplay(argc, argv);
+    velmorad::screens::ApplyAppearance(*app);
     velmorad::screens::InstallAccessibleRoles();
     velmorad::screens::ScreenFlow flow(velmorad::screens::SystemPlatform());
+    // The display going away ends the run as closing the visible screen
+    // does, with no window left to wait for the user.
+    velmorad::screens::WatchDisplayLoss([&flow] { flow.endWithoutDisplay(); });
+    // So does the end of the desktop session that the session manager asks for.
+    velmorad::screens::QuitRequestFilter sessionQuit([&flow] {
+        if (flow.ended()) {
+            return false;
+        }
+        flow.endOnRequest();
+        return true;
+    });
+    app->installEventFilter(&sessionQuit);
 #ifdef Q_OS_WIN
     // A log-off or shut-down ends the run as closing the visible screen does.
     velmorad::screens::SessionEndFilter sessionEnd([&flow] { flow.endOnRequest(); });
-    app.installNativeEventFilter(&sessionEnd);
+    app->installNativeEventFilter(&sessionEnd);
 #else
     // A logout, a closed terminal or kill ends the run as closing the
     // visible window would, so that the entries are kept.

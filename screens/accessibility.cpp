@@ -8,6 +8,7 @@
 
 #include "CROSS_1.h"
 #include "CROSS_6.h"
+#include "failure_notice.h"
 #include "not_saved_notice.h"
 #include "option_button.h"
 #include "picture_box.h"
@@ -94,9 +95,10 @@ QAccessibleInterface* Roles(const QString& key, QObject* object) {
     if (key == QLatin1String(Announcement::staticMetaObject.className())) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     }
-    // Both notices are announced when they appear, with all they say.
+    // The notices are announced when they appear, with all they say.
     if (key == QLatin1String(E1::staticMetaObject.className()) ||
-        key == QLatin1String(E2::staticMetaObject.className())) {
+        key == QLatin1String(E2::staticMetaObject.className()) ||
+        key == QLatin1String(E3::staticMetaObject.className())) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
     }
     if (key == QLatin1String("QAction")) {

@@ -3,14 +3,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QString>
-#include <iostream>
+#include <string>
+
+#include "error_line.h"
 
 #ifdef Q_OS_WIN
 #include <objbase.h>
 #include <shellapi.h>
 #include <windows.h>
-
-#include <string>
 #else
 #include <QProcess>
 #include <QStringList>
@@ -21,6 +21,9 @@ namespace {
 
 #ifdef Q_OS_WIN
 constexpr const char* kViewer = "for HTML pages";
+constexpr const char* kRemedy =
+    "Unpack the program again with its help folder beside velmorad.exe, and make sure a web "
+    "browser is installed, then choose Help again.";
 
 // Current Windows has no winhelp.exe for velmorad.hlp: the HTML document
 // opens in the user's default viewer, in a normal window.
@@ -39,6 +42,9 @@ bool StartViewer(const QString& document) {
 }
 #else
 constexpr const char* kViewer = "xdg-open";
+constexpr const char* kRemedy =
+    "Install a web browser and the desktop's xdg-utils (which provide xdg-open), then choose "
+    "Help again.";
 
 bool StartViewer(const QString& document) {
     // An argument list, never a command line for a shell.
@@ -58,13 +64,17 @@ QString HelpDocumentPath() {
 #endif
 }
 
-void StartHelpViewer() {
+Failure StartHelpViewer() {
     // What the viewer does once started is its own affair; only a viewer
     // that cannot be started at all is told.
-    if (!StartViewer(HelpDocumentPath())) {
-        std::cerr << "velmorad: the help viewer " << kViewer
-                  << " could not be started; no help is shown\n";
+    if (StartViewer(HelpDocumentPath())) {
+        return {};
     }
+    TellOnStandardError(std::string("the help viewer ") + kViewer +
+                        " could not be started; no help is shown");
+    return {
+        std::string("No help can be shown: the help viewer ") + kViewer + " could not be started.",
+        kRemedy};
 }
 
 }  // namespace velmorad::screens

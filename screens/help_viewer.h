@@ -1,5 +1,7 @@
 #pragma once
 
+#include "failure.h"
+
 class QString;
 
 namespace velmorad::screens {
@@ -11,7 +13,7 @@ namespace velmorad::screens {
 
 // Starts the help viewer on the help document and forgets it: detached, never
 // waited on. When it cannot be started at all, one line on standard error
-// says so.
-void StartHelpViewer();
+// says so, and the failure is returned for the user.
+[[nodiscard]] Failure StartHelpViewer();
 
 }  // namespace velmorad::screens

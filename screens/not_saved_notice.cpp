@@ -57,7 +57,7 @@ void E2::tell(NotSaved cause, const std::filesystem::path& file, const std::stri
     };
     const bool unreadable = cause == NotSaved::Unreadable;
     setText("Label1", unreadable ? QStringLiteral("The entries were not saved: the file that holds "
-                                                  "the stored entries could not be read at start. "
+                                                  "the stored entries could not be read. "
                                                   "Replace it with this run's entries?")
                                  : QString::fromLatin1(kNotWritten));
     setText("Label2", QStringLiteral("File: ") + Breakable(file));

@@ -10,7 +10,7 @@ namespace velmorad::screens {
 // Why the closing step did not save the entries.
 enum class NotSaved {
     WriteFailed,  // the save failed: "Try Again"
-    Unreadable,   // the file could not be read at start: "Replace It"
+    Unreadable,   // the file cannot be read, or a save would drop a line: "Replace It"
 };
 
 // The notice e2: the closing step could not save the entries. It names the

@@ -3,13 +3,16 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
-#include <iostream>
+#include <string>
+#include <vector>
 
 #include "CROSSEND.h"
 #include "CROSS_1.h"
 #include "CROSS_2.h"
 #include "CROSS_6.h"
 #include "calculator_screen.h"
+#include "error_line.h"
+#include "failure_notice.h"
 #include "help_viewer.h"
 #include "not_saved_notice.h"
 #include "screen_printer.h"
@@ -18,6 +21,26 @@
 
 namespace velmorad::screens {
 namespace {
+
+// How many characters of a rejected line the reason quotes.
+constexpr std::size_t kQuotedLineLength = 40;
+
+// Why the file's text cannot be kept as it stands: its first line that held
+// no number, quoted, and how many more there are.
+std::string RejectedLinesReason(const std::vector<values::RejectedLine>& rejected) {
+    const values::RejectedLine& first = rejected.front();
+    std::string text = first.text.substr(0, kQuotedLineLength);
+    if (first.text.size() > kQuotedLineLength) {
+        text += "...";
+    }
+    std::string reason = "line " + std::to_string(first.line) + " holds \"" + text +
+                         "\", which is not a number this program can read";
+    if (rejected.size() > 1) {
+        reason += ", and " + std::to_string(rejected.size() - 1) + " more line" +
+                  (rejected.size() > 2 ? "s hold" : " holds") + " no number";
+    }
+    return reason;
+}
 
 template <typename Action>
 void OnClick(ScreenWindow& screen, const char* control, QObject* context, Action action) {
@@ -67,7 +90,7 @@ void ScreenFlow::showNotice(ScreenWindow& over) {
 }
 
 void ScreenFlow::hide(ScreenId id) {
-    if (ScreenWindow* window = screen(id)) {
+    if (ScreenWindow* window = screen(id); window && !displayGone_) {
         window->hide();
     }
 }
@@ -75,7 +98,7 @@ void ScreenFlow::hide(ScreenId id) {
 void ScreenFlow::endProgram(int status) {
     ended_ = true;
     for (const auto& made : screens_) {
-        made.second->hide();
+        hide(made.first);
     }
     platform_.endProgram(status);
 }
@@ -97,6 +120,11 @@ void ScreenFlow::endOnRequest() {
     }
 }
 
+void ScreenFlow::endWithoutDisplay() {
+    displayGone_ = true;
+    endOnRequest();
+}
+
 // A screen comes into being with its controls in their initial state, its
 // events bound, and its load action run, before it is first displayed.
 ScreenWindow& ScreenFlow::create(ScreenId id) {
@@ -108,7 +136,8 @@ ScreenWindow& ScreenFlow::create(ScreenId id) {
         case ScreenId::COpen:
             slot = std::make_unique<COpen>();
             bindOpening(*slot);
-            read_ = values::ReadValueFile(table_, platform_.valueDirectory);
+            // What the file says now is read again at the closing step.
+            values::ReadValueFile(table_, platform_.valueDirectory);
             break;
         case ScreenId::Config:
             slot = std::make_unique<Config>();
@@ -116,7 +145,7 @@ ScreenWindow& ScreenFlow::create(ScreenId id) {
             break;
         case ScreenId::E1:
             slot = std::make_unique<E1>();
-            bindNotice(*slot);
+            bindNotice(*slot, ScreenId::E1);
             break;
         case ScreenId::CEnd:
             // Made by the closing step, which is its load; never displayed.
@@ -125,6 +154,10 @@ ScreenWindow& ScreenFlow::create(ScreenId id) {
         case ScreenId::E2:
             slot = std::make_unique<E2>();
             bindNotSaved(*slot);
+            break;
+        case ScreenId::E3:
+            slot = std::make_unique<E3>();
+            bindNotice(*slot, ScreenId::E3);
             break;
         default:
             break;  // the calculator screens, made above
@@ -179,63 +212,101 @@ void ScreenFlow::bindCalculator(CalculatorScreen& screen, ScreenId id) {
         show(ScreenId::Config);
     });
     OnClick(screen, "Command2", this, [this, &screen, id] { quitCalculator(screen, id); });
-    OnClick(screen, "Command3", this, [this, &screen] { platform_.printScreen(*screen.client()); });
+    OnClick(screen, "Command3", this,
+            [this, &screen] { tellFailure(screen, platform_.printScreen(*screen.client())); });
     connect(&screen, &CalculatorScreen::dataMissing, this, [this, &screen] { showNotice(screen); });
     connect(&screen, &ScreenWindow::frameClosed, this,
             [this, &screen, id] { quitCalculator(screen, id); });
     bindHelp(screen);
 }
 
-// e1: "OK", or closing the window, puts the notice away.
-void ScreenFlow::bindNotice(ScreenWindow& screen) {
-    OnClick(screen, "Command1", this, [this] { hide(ScreenId::E1); });
-    connect(&screen, &ScreenWindow::frameClosed, this, [this] { hide(ScreenId::E1); });
+// e1 and e3: "OK", or closing the window, puts the notice away.
+void ScreenFlow::bindNotice(ScreenWindow& screen, ScreenId id) {
+    OnClick(screen, "Command1", this, [this, id] { hide(id); });
+    connect(&screen, &ScreenWindow::frameClosed, this, [this, id] { hide(id); });
 }
 
-// e2: "Try Again" or "Replace It" writes the file; "End Without Saving", or
-// closing the window, ends with the entries lost and the file as it was.
+// e2: "Try Again" saves again, "Replace It" writes over the unreadable file;
+// "End Without Saving", or closing the window, ends with the entries lost and
+// the file as it was.
 void ScreenFlow::bindNotSaved(ScreenWindow& screen) {
-    OnClick(screen, "Command1", this, [this] { saveAndEnd(); });
+    OnClick(screen, "Command1", this, [this] {
+        if (notSaved_ == NotSaved::Unreadable) {
+            writeAndEnd(replacement_);
+        } else {
+            saveAndEnd();
+        }
+    });
     OnClick(screen, "Command2", this, [this] { endProgram(kEndedNotSaved); });
     connect(&screen, &ScreenWindow::frameClosed, this, [this] { endProgram(kEndedNotSaved); });
 }
 
 void ScreenFlow::bindHelp(ScreenWindow& screen) {
     connect(screen.helpAction(), &QAction::triggered, this,
-            [this] { platform_.startHelpViewer(); });
+            [this, &screen] { tellFailure(screen, platform_.startHelpViewer()); });
+}
+
+// e3 over the screen whose printing or help failed; the screen stays usable.
+void ScreenFlow::tellFailure(ScreenWindow& over, const Failure& failure) {
+    if (!failure.failed()) {
+        return;
+    }
+    auto& notice = static_cast<E3&>(instance(ScreenId::E3));
+    notice.tell(failure);
+    notice.keepAbove(over);
+    show(ScreenId::E3);
 }
 
 void ScreenFlow::quitCalculator(CalculatorScreen& screen, ScreenId id) {
     values::StoreRow(table_, screen.configuration(), screen);
+    stored_.at(calc::RowOf(screen.configuration()) - 1) = true;
     hide(id);
     closingStep();
 }
 
 // c_end's load: the whole table goes to the value file, then the run ends,
-// with c_end never displayed. A file that could not be read at start may hold
-// entries this run never saw, so it is only replaced once the user says so in
-// e2.
+// with c_end never displayed.
 void ScreenFlow::closingStep() {
     create(ScreenId::CEnd);
-    if (read_.outcome == values::ReadResult::Outcome::Unreadable) {
-        std::cerr << "velmorad: the entries were not saved: "
-                  << values::PathText(read_.path.lexically_normal())
-                  << " could not be read at start: " << read_.reason << '\n';
-        tellNotSaved(NotSaved::Unreadable, read_.path, read_.reason);
+    saveAndEnd();
+}
+
+// The file is read again just before it is written: another copy of the
+// program, or an editor, may have changed it since the start, and only the
+// rows stored in this run replace theirs. A file that cannot be read now, or
+// has a line whose text a save would drop, may hold entries this run never
+// saw, so it is only replaced once the user says so in e2.
+void ScreenFlow::saveAndEnd() {
+    values::ValueTable onDisk;
+    const values::ReadResult now = values::ReadValueFile(onDisk, platform_.valueDirectory);
+    replacement_ = now.outcome == values::ReadResult::Outcome::Read ? onDisk : table_;
+    for (const calc::Configuration configuration : calc::kConfigurations) {
+        if (stored_.at(calc::RowOf(configuration) - 1)) {
+            values::CopyRow(table_, configuration, replacement_);
+        }
+    }
+    std::string unreadable = now.reason;
+    if (now.outcome == values::ReadResult::Outcome::Read && !now.rejected.empty()) {
+        unreadable = RejectedLinesReason(now.rejected);
+    } else if (now.outcome != values::ReadResult::Outcome::Unreadable) {
+        writeAndEnd(replacement_);
         return;
     }
-    saveAndEnd();
+    TellOnStandardError(
+        "the entries were not saved: " + values::PathText(now.path.lexically_normal()) +
+        " could not be read: " + unreadable);
+    tellNotSaved(NotSaved::Unreadable, now.path, unreadable);
 }
 
 // A failed save leaves the previous file intact; e2 lets the user mend the
 // cause and try again.
-void ScreenFlow::saveAndEnd() {
-    const values::WriteResult saved = values::WriteValueFile(table_, platform_.valueDirectory);
+void ScreenFlow::writeAndEnd(const values::ValueTable& table) {
+    const values::WriteResult saved = values::WriteValueFile(table, platform_.valueDirectory);
     if (saved) {
         endProgram(kEndedSaved);
         return;
     }
-    std::cerr << "velmorad: the entries were not saved: " << saved.message << '\n';
+    TellOnStandardError("the entries were not saved: " + saved.message);
     tellNotSaved(NotSaved::WriteFailed, saved.path, saved.reason);
 }
 
@@ -245,6 +316,7 @@ void ScreenFlow::tellNotSaved(NotSaved cause, const std::filesystem::path& file,
         endProgram(kEndedNotSaved);
         return;
     }
+    notSaved_ = cause;
     static_cast<E2&>(instance(ScreenId::E2)).tell(cause, file, reason);
     show(ScreenId::E2);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "failure.h"
 #include "screen_table.h"
 #include "velmorad/values/value_file.h"
 #include "velmorad/values/value_table.h"
@@ -25,9 +27,10 @@ inline constexpr int kEndedSaved = 0;
 inline constexpr int kEndedNotSaved = 1;
 
 // What the flow asks of the world outside the screens; tests replace it.
+// Printing and the help viewer say what failed, for e3.
 struct FlowPlatform {
-    std::function<void(QWidget& client)> printScreen;
-    std::function<void()> startHelpViewer;
+    std::function<Failure(QWidget& client)> printScreen;
+    std::function<Failure()> startHelpViewer;
     std::function<void(int status)> endProgram;
     std::filesystem::path valueDirectory = ".";
 };
@@ -58,6 +61,10 @@ public:
     // for the user.
     void endOnRequest();
 
+    // The display has gone away: as endOnRequest, without a call to the
+    // display (hiding a window), which could end the process before the save.
+    void endWithoutDisplay();
+
 private:
     void show(ScreenId id);
     void showNotice(ScreenWindow& over);
@@ -70,20 +77,28 @@ private:
     void bindOpening(ScreenWindow& screen);
     void bindChooser(ScreenWindow& screen);
     void bindCalculator(CalculatorScreen& screen, ScreenId id);
-    void bindNotice(ScreenWindow& screen);
+    void bindNotice(ScreenWindow& screen, ScreenId id);
     void bindNotSaved(ScreenWindow& screen);
     void bindHelp(ScreenWindow& screen);
+    void tellFailure(ScreenWindow& over, const Failure& failure);
     void quitCalculator(CalculatorScreen& screen, ScreenId id);
     void closingStep();
     void saveAndEnd();
+    void writeAndEnd(const values::ValueTable& table);
     void tellNotSaved(NotSaved cause, const std::filesystem::path& file, const std::string& reason);
 
     FlowPlatform platform_;
     values::ValueTable table_;
-    values::ReadResult read_;
+    // The rows a Quit stored in this run, by configuration; only these
+    // replace what the file holds at the closing step.
+    std::array<bool, calc::kConfigurationCount> stored_{};
+    // What "Replace It" writes over a file that could not be read as it stands.
+    values::ValueTable replacement_;
+    NotSaved notSaved_{};
     std::map<ScreenId, std::unique_ptr<ScreenWindow>> screens_;
     bool ended_ = false;
     bool unattended_ = false;  // ending on request: no window waits for the user
+    bool displayGone_ = false;
 };
 
 }  // namespace velmorad::screens

@@ -8,11 +8,35 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
-#include <iostream>
+#include <string>
 
+#include "error_line.h"
 #include "twips.h"
 
+#ifndef Q_OS_WIN
+#include <cups/cups.h>
+#endif
+
 namespace velmorad::screens {
+namespace {
+
+constexpr const char* kNotPrinted = "The screen was not printed: ";
+
+// Why the print server refused the job just handed to it, or empty. Qt's
+// print engine submits the job to CUPS on this thread and keeps no answer of
+// its own, so the answer is CUPS's last one here. (Windows' engine reports a
+// refusal by failing the painter.)
+std::string JobRefusal() {
+#ifndef Q_OS_WIN
+    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        const char* reason = cupsLastErrorString();
+        return reason && *reason ? reason : "the print server refused the job";
+    }
+#endif
+    return {};
+}
+
+}  // namespace
 
 QSizeF PhysicalSize(const QWidget& client) {
     return {ToInches(client.width()), ToInches(client.height())};
@@ -31,13 +55,15 @@ bool PrintImage(const QImage& image, QSizeF inches, QPrinter& printer) {
     return painter.end();
 }
 
-void PrintOnDefaultPrinter(QWidget& client) {
+Failure PrintOnDefaultPrinter(QWidget& client) {
     // Without this check QPrinter would quietly write a PDF file instead.
     const QPrinterInfo destination = QPrinterInfo::defaultPrinter();
     if (destination.isNull()) {
-        std::cerr << "velmorad: no default printer is set up; the screen was not printed\n";
-        return;
+        TellOnStandardError("no default printer is set up; the screen was not printed");
+        return {std::string(kNotPrinted) + "no printer is set up.",
+                "Add a printer in the system's settings, then press Print Form again."};
     }
+    const std::string name = destination.printerName().toStdString();
     QPrinter printer(destination, QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Brenwick Crosstalk Calculator"));
     // The same page on every system: Qt's page on Linux has the form 10 pt
@@ -45,9 +71,21 @@ void PrintOnDefaultPrinter(QWidget& client) {
     // smallest margins, which may be none.
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Point);
     if (!PrintImage(client.grab().toImage(), PhysicalSize(client), printer)) {
-        std::cerr << "velmorad: the printer " << destination.printerName().toStdString()
-                  << " could not be started; the screen was not printed\n";
+        TellOnStandardError("the printer " + name +
+                            " could not be started; the screen was not printed");
+        return {
+            std::string(kNotPrinted) + "the printer \"" + name + "\" could not be started.",
+            "Check that the printer is switched on and connected, then press Print Form again."};
     }
+    if (const std::string refusal = JobRefusal(); !refusal.empty()) {
+        TellOnStandardError("the printer " + name + " refused the job: " + refusal +
+                            "; the screen was not printed");
+        return {
+            std::string(kNotPrinted) + "the printer \"" + name + "\" refused it (" + refusal + ").",
+            "Let the printer accept jobs again in the system's printer settings, or make "
+            "another printer the default, then press Print Form again."};
+    }
+    return {};
 }
 
 }  // namespace velmorad::screens

@@ -2,6 +2,8 @@
 
 #include <QSizeF>
 
+#include "failure.h"
+
 class QImage;
 class QPrinter;
 class QWidget;
@@ -16,8 +18,9 @@ namespace velmorad::screens {
 [[nodiscard]] bool PrintImage(const QImage& image, QSizeF inches, QPrinter& printer);
 
 // Prints the client area as it looks now on the default printer, without a
-// dialog. Without a default printer nothing is printed, and one line on
-// standard error says so.
-void PrintOnDefaultPrinter(QWidget& client);
+// dialog. Without a default printer, with one that cannot be started or whose
+// print server refuses the job, nothing is printed: one line on standard
+// error says so, and the failure is returned for the user.
+[[nodiscard]] Failure PrintOnDefaultPrinter(QWidget& client);
 
 }  // namespace velmorad::screens

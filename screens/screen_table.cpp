@@ -4,6 +4,7 @@
 #include "CROSS_1.h"
 #include "CROSS_2.h"
 #include "CROSS_6.h"
+#include "failure_notice.h"
 #include "not_saved_notice.h"
 
 namespace velmorad::screens {
@@ -29,6 +30,8 @@ const char* ScreenName(ScreenId id) {
             return CEnd::kName;
         case ScreenId::E2:
             return E2::kName;
+        case ScreenId::E3:
+            return E3::kName;
         default:
             return CalculatorScreenOf(id)->layout->name;
     }

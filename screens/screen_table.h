@@ -9,9 +9,9 @@
 
 namespace velmorad::screens {
 
-// The seven screens, and e2, the notice of entries not saved; each exists at
-// most once in a run.
-enum class ScreenId { COpen, Config, Micro, Embed, Strip, E1, CEnd, E2 };
+// The seven screens, e2, the notice of entries not saved, and e3, the notice
+// of a failed print or help; each exists at most once in a run.
+enum class ScreenId { COpen, Config, Micro, Embed, Strip, E1, CEnd, E2, E3 };
 
 // A calculator screen: its layout (name, configuration, place and geometry
 // rows) and the button of the chooser that opens it.
@@ -38,16 +38,17 @@ inline constexpr auto kMainScreens = [] {
     return ids;
 }();
 
-// Every screen: the main ones, then the notices e1 and e2 and the closing
-// screen.
+// Every screen: the main ones, then the notices e1, e2 and e3 and the
+// closing screen.
 inline constexpr auto kAllScreens = [] {
-    std::array<ScreenId, kMainScreens.size() + 3> ids{};
+    std::array<ScreenId, kMainScreens.size() + 4> ids{};
     for (std::size_t k = 0; k < kMainScreens.size(); ++k) {
         ids[k] = kMainScreens[k];
     }
     ids[kMainScreens.size()] = ScreenId::E1;
     ids[kMainScreens.size() + 1] = ScreenId::E2;
-    ids[kMainScreens.size() + 2] = ScreenId::CEnd;
+    ids[kMainScreens.size() + 2] = ScreenId::E3;
+    ids[kMainScreens.size() + 3] = ScreenId::CEnd;
     return ids;
 }();
 

@@ -6,7 +6,7 @@
 
 velmorad_build_packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-svg-dev libgl-dev
+    qt6-base-dev qt6-svg-dev libgl-dev libcups2-dev
     fonts-dejavu-core fonts-liberation2
     qt6-wayland xdg-utils
 )

@@ -16,7 +16,7 @@
 #   expect_field CONTROL TEXT, open_chooser, open_microstrip, enter_example
 #   record_help_viewer, click_help, expect_help_launches N DOCUMENT, check_help BINARY DOCUMENT
 #   require_root WHAT, start_print_server default|nodefault
-#   wait_until SECONDS COMMAND..., fail MESSAGE, note MESSAGE
+#   wait_until SECONDS COMMAND..., fail MESSAGE, note MESSAGE, value_rows FILE CELL...
 
 # lpstat's answers and the program's messages are matched; keep them in English.
 export LC_ALL=C
@@ -81,6 +81,17 @@ wait_until() {
         sleep 0.05
         tries=$((tries + 1))
     done
+}
+
+# value_rows FILE CELL...: a value file of 36 CR LF lines, the given cells
+# first, the rest empty.
+value_rows() {
+    local file=$1
+    shift
+    {
+        [ $# -eq 0 ] || printf '%s\r\n' "$@"
+        printf '\r\n%.0s' $(seq $((36 - $#)))
+    } >"$file"
 }
 
 # Every X client call is bounded: a server that stops answering fails the run.
@@ -255,7 +266,7 @@ expect_exit() {
 screen_title() {
     case $1 in
         c_open) echo '^Brenwick Crosstalk Calculator$' ;;
-        config | micro | embed | strip) echo '^Brenwick$' ;;
+        config | micro | embed | strip | e2 | e3) echo '^Brenwick$' ;;
         e1) echo '' ;;
         *) fail "no screen $1" ;;
     esac
@@ -301,7 +312,7 @@ screen_shown() {
 }
 
 # wait_for_screen NAME: waits until the screen (c_open, config, micro, embed,
-# strip, e1) is on display and makes it the current one.
+# strip, e1, e2, e3) is on display and makes it the current one.
 wait_for_screen() {
     screen_title "$1" >/dev/null # a name that is no screen fails here, not after the wait
     wait_until "$window_timeout" screen_shown "$1" || fail "$1 did not appear within ${window_timeout}s"

@@ -15,16 +15,6 @@ binary=$(program_argument "${1:-}")
 session_begin signals
 value_file=$run_dir/velmorad.dat
 
-# rows FILE ROW1...: a value file of 36 CR LF lines, the given cells first.
-rows() {
-    local file=$1
-    shift
-    {
-        [ $# -eq 0 ] || printf '%s\r\n' "$@"
-        printf '\r\n%.0s' $(seq $((36 - $#)))
-    } >"$file"
-}
-
 expect_file() {
     cmp -s "$value_file" "$1" || fail "velmorad.dat is not as expected: $(od -c "$value_file" | head -n 4)"
     [ "$(ls -A "$run_dir")" = velmorad.dat ] || fail "the folder holds more: $(ls -A "$run_dir")"
@@ -42,7 +32,7 @@ start_program "$binary"
 open_chooser
 kill -HUP "$program_pid"
 expect_exit 0
-rows "$work/empty.dat"
+value_rows "$work/empty.dat"
 expect_file "$work/empty.dat"
 
 echo "signals: two SIGTERMs on the microstrip screen keep what was typed"
@@ -53,7 +43,7 @@ enter_example
 kill -TERM "$program_pid"
 kill -TERM "$program_pid"
 expect_exit 0
-rows "$work/example.dat" 8 0 0 0 2 2 4.5 12 10 5 -1 0
+value_rows "$work/example.dat" 8 0 0 0 2 2 4.5 12 10 5 -1 0
 expect_file "$work/example.dat"
 
 echo "signals: a save that fails on SIGTERM ends with status 1"

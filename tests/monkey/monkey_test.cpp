@@ -40,6 +40,7 @@
 namespace {
 
 using velmorad::screens::CalculatorScreen;
+using velmorad::screens::Failure;
 using velmorad::screens::FlowPlatform;
 using velmorad::screens::kAllScreens;
 using velmorad::screens::kMainScreens;
@@ -50,15 +51,26 @@ using velmorad::testing::ReadBytes;
 using velmorad::testing::WriteBytes;
 using velmorad::values::ValueTable;
 
-constexpr std::mt19937::result_type kSeed = 0x5EED2024;
+constexpr std::mt19937::result_type kSeed = 0x5EED2026;
 constexpr int kActions = 5000;
 constexpr std::size_t kHistoryLength = 30;
 
 // Every this many runs, one starts from a file the reader refuses, so that the
 // closing step meets e2.
 constexpr int kUnreadableEvery = 4;
+// Every third print or help fails, as without a printer or a viewer, so that
+// e3 comes up over the screens.
+constexpr int kFailingPlatformEvery = 3;
 // A NUL byte first makes the file unreadable; dropped again, it is the file.
 constexpr char kUnreadableMark = '\0';
+
+// The answer of the printer or the help viewer to its count-th use.
+Failure PlatformOutcome(int count) {
+    if (count % kFailingPlatformEvery != 0) {
+        return {};
+    }
+    return {"It failed.", "Try again."};
+}
 
 // A hand-edited file: blanks around numbers, an exponent, a value in the
 // hidden third microstrip field, "Yes" on microstrip, and a short last row.
@@ -191,8 +203,12 @@ void Monkey::startRun() {
         if (!qobject_cast<CalculatorScreen*>(client.window()) || !client.window()->isVisible()) {
             platformProblem_ = "printed something that is not a calculator screen on display";
         }
+        return PlatformOutcome(tally_.prints);
     };
-    platform.startHelpViewer = [this] { ++tally_.helps; };
+    platform.startHelpViewer = [this] {
+        ++tally_.helps;
+        return PlatformOutcome(tally_.helps);
+    };
     platform.endProgram = [this](int status) {
         ++endsThisRun_;
         statusThisRun_ = status;
@@ -453,7 +469,8 @@ void Monkey::randomActionsKeepTheFlowInItsStates() {
     summary << "screens on display (steps): c_open " << tally_.shown[0] << ", config "
             << tally_.shown[1] << ", micro " << tally_.shown[2] << ", embed " << tally_.shown[3]
             << ", strip " << tally_.shown[4] << ", e1 " << tally_.shown[5] << ", e2 "
-            << tally_.shown[6] << "; ends by Quit " << tally_.endsByQuit << " (" << tally_.replaced
+            << tally_.shown[6] << ", e3 " << tally_.shown[7] << "; ends by Quit "
+            << tally_.endsByQuit << " (" << tally_.replaced
             << " over an unreadable file), unreadable files kept " << tally_.kept << ", other ends "
             << tally_.endsWithoutSaving << "; frame closes " << tally_.frameCloses << ", prints "
             << tally_.prints << ", help " << tally_.helps << ", results " << tally_.results;

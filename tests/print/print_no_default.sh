@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # "Print Form" while the print server has no default destination: nothing is
 # printed, no file is written in its place, one line on standard error says
-# why, and the program goes on answering.
+# why, the notice e3 tells the user, and the program goes on answering.
 #   print_no_default.sh VELMORAD
 set -euo pipefail
 # shellcheck source=tests/driver/xvfb_driver.sh
@@ -21,6 +21,11 @@ calculator=$window
 click Command3 # Print Form
 wait_until "$message_timeout" grep -q 'no default printer' "$work/program.err" ||
     fail "no message about the missing default printer"
+wait_for_screen e3
+notice=$window
+click Command1 # OK
+gone "$notice"
+wait_for_screen micro
 
 click Command1 # New Configuration
 wait_for_screen config

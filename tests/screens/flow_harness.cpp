@@ -115,8 +115,8 @@ void FailOnWarnings() {
 }
 
 FlowHarness::FlowHarness(const QByteArray& valueFile) {
-    print = [](QWidget& /*client*/) {};
-    startHelpViewer = [] {};
+    print = [](QWidget& /*client*/) { return Failure{}; };
+    startHelpViewer = [] { return Failure{}; };
     if (valueFile != kNoFile) {
         QFile file(ValueFilePath(directory()));
         if (!file.open(QIODevice::WriteOnly) || file.write(valueFile) != valueFile.size()) {
@@ -137,12 +137,12 @@ ScreenFlow& FlowHarness::startRun() {
         .printScreen =
             [this](QWidget& client) {
                 ++prints_;
-                print(client);
+                return print(client);
             },
         .startHelpViewer =
             [this] {
                 ++helpStarts_;
-                startHelpViewer();
+                return startHelpViewer();
             },
         .endProgram =
             [this](int status) {
@@ -261,7 +261,7 @@ QString FlowHarness::checkInvariants() const {
         return notice && notice->isVisible();
     };
     if (flow_->ended()) {
-        if (visible != 0 || shown(u"e1"_s) || shown(u"e2"_s)) {
+        if (visible != 0 || shown(u"e1"_s) || shown(u"e2"_s) || shown(u"e3"_s)) {
             return u"a window is left on the display after the end"_s;
         }
     } else if (visible != (shown(u"e2"_s) ? 0 : 1)) {

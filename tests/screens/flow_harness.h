@@ -84,10 +84,11 @@ public:
     explicit FlowHarness(const QByteArray& valueFile = kNoFile);
     ~FlowHarness() override;
 
-    // Stand-ins that do nothing (the harness counts their calls); replace
-    // them before startRun() to print or start the help viewer for real.
-    std::function<void(QWidget& client)> print;
-    std::function<void()> startHelpViewer;
+    // Stand-ins that do nothing and fail in nothing (the harness counts their
+    // calls); replace them before startRun() to print or start the help
+    // viewer for real, or to fail.
+    std::function<Failure(QWidget& client)> print;
+    std::function<Failure()> startHelpViewer;
 
     // Starts a new run of the program in the folder, after the previous one.
     ScreenFlow& startRun();

@@ -2,6 +2,7 @@
 // the display afterwards, and what reaches the value file.
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void storedNumbersComeBackUnchanged();
     void secondRunShowsWhatTheFirstQuitWith_data();
     void secondRunShowsWhatTheFirstQuitWith();
+    void fileChangedDuringTheRun_data();
+    void fileChangedDuringTheRun();
 };
 
 void FlowTest::scripts_data() {
@@ -348,6 +351,56 @@ void FlowTest::secondRunShowsWhatTheFirstQuitWith() {
     played = run.play({u"micro.Command2"_s});
     QVERIFY2(played.isEmpty(), qPrintable(played));
     QCOMPARE(run.valueFile(), afterFirst);
+}
+
+// The value file changed by another copy of the program or by hand while the
+// run was on a screen: the closing step takes every row this run did not
+// store from the file as it stands then, and only a stored row replaces its own.
+void FlowTest::fileChangedDuringTheRun_data() {
+    QTest::addColumn<QStringList>("before");   // played before the change
+    QTest::addColumn<QByteArray>("changed");   // the file's new bytes, or kNoFile to delete it
+    QTest::addColumn<QStringList>("after");    // played after it, ending the run
+    QTest::addColumn<QByteArray>("expected");  // the file at the end
+
+    const QString row1 = u"8,0,0,0,2,2,4.5,12,10,5,-1,0"_s;
+    const QString row2 = u"9,1,2,3,4,5,6,7,0,0,0,-1"_s;
+    const QString row3 = u"3,,,,1,1,4,5,,,0,-1"_s;
+    const QByteArray other = ValueFile(row1, row2, kEmptyRow);
+    QTest::newRow("another copy saved row 2 while micro was open: both rows kept")
+        << QStringList{kAgree, kToMicro, u"micro.Text1=7"_s} << other
+        << QStringList{u"micro.Command2"_s}
+        << ValueFile(u"7,0,0,0,2,2,4.5,12,10,5,-1,0"_s, row2, kEmptyRow);
+    QTest::newRow("edited by hand, chooser Quit: the edit is kept, in the writer's text")
+        << QStringList{kAgree} << ValueFile(row1, kEmptyRow, u" 3.0,,,,1,1,4,5,,,0,-1"_s)
+        << QStringList{u"config.Command4"_s} << ValueFile(row1, kEmptyRow, row3);
+    QTest::newRow("deleted during the run: the rows read at start")
+        << QStringList{kAgree, kToMicro} << kNoFile << QStringList{u"close micro"_s}
+        << ValueFile(row1, kEmptyRow, kEmptyRow);
+}
+
+void FlowTest::fileChangedDuringTheRun() {
+    QFETCH(QStringList, before);
+    QFETCH(QByteArray, changed);
+    QFETCH(QStringList, after);
+    QFETCH(QByteArray, expected);
+
+    FlowHarness run(ValueFile(u"8,0,0,0,2,2,4.5,12,10,5,-1,0"_s, kEmptyRow, kEmptyRow));
+    run.startRun();
+    QString played = run.play(before);
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    QFile file(run.directory() + u"/velmorad.dat"_s);
+    if (changed == kNoFile) {
+        QVERIFY(file.remove());
+    } else {
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(changed), changed.size());
+        file.close();
+    }
+    played = run.play(after);
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    QCOMPARE(run.ends(), 1);
+    QCOMPARE(run.status(), kEndedSaved);
+    QCOMPARE(run.valueFile(), expected);
 }
 
 }  // namespace velmorad::screens::testing

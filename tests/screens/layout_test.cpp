@@ -22,8 +22,16 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
+// The longest of e3's texts: a print server that refuses the job.
+const Failure kRefusedPrint{
+    "The screen was not printed: the printer \"velmorad-pdf\" refused it (Destination "
+    "\"velmorad-pdf\" is not accepting jobs.).",
+    "Let the printer accept jobs again in the system's printer settings, or make another printer "
+    "the default, then press Print Form again."};
+
 // Runs the program up to the screen's first showing.
 ScreenWindow* Reach(FlowHarness& run, const QString& screen) {
+    run.print = [](QWidget&) { return kRefusedPrint; };
     run.startRun();
     QStringList events;
     if (screen != u"c_open"_s) {
@@ -34,6 +42,9 @@ ScreenWindow* Reach(FlowHarness& run, const QString& screen) {
     }
     if (screen == u"e1"_s) {
         events << ChooserButton(u"micro"_s) << u"micro.Command4"_s;
+    }
+    if (screen == u"e3"_s) {
+        events << ChooserButton(u"micro"_s) << u"micro.Command3"_s;
     }
     if (screen == u"e2"_s) {
         events << u"config.Command4"_s;  // over the file of StartFile()
@@ -271,6 +282,7 @@ void LayoutTest::tabWalksTheShownControls_data() {
                                     << QStringList{u"Text1"_s, u"Text2"_s, u"Text3"_s, u"Text4"_s} +
                                            entries + tolerances + tail;
     QTest::newRow("e1: OK alone") << u"e1"_s << kNoFile << QStringList{u"Command1"_s};
+    QTest::newRow("e3: OK alone") << u"e3"_s << kNoFile << QStringList{u"Command1"_s};
     QTest::newRow("e2 over an unreadable file: End Without Saving first")
         << u"e2"_s << StartFile(u"e2"_s) << QStringList{u"Command2"_s, u"Command1"_s};
 }

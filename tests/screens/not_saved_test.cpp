@@ -24,6 +24,7 @@
 #endif
 
 #include "common/files.h"
+#include "desktop_link.h"
 #include "flow_harness.h"
 
 namespace velmorad::screens::testing {
@@ -54,6 +55,9 @@ QByteArray Utf16(const QByteArray& text) {
 }
 const QByteArray kUtf16Stored = Utf16(kStored);
 const QByteArray kWithNul = QByteArray("8\r\n\0\r\n", 6) + QByteArray("\r\n").repeated(34);
+// Row 1 as stored, and line 13 (row 2's H) typed by hand with a decimal comma.
+// (Row 1 has no empty cell, so the first empty line is line 13.)
+const QByteArray kHandEdited = QByteArray(kStored).insert(kStored.indexOf("\r\n\r\n") + 2, "2,5");
 
 #ifndef _WIN32
 QString Reason(int errorNumber) {
@@ -206,6 +210,7 @@ private Q_SLOTS:
     void failedSaveIsTold();
     void requestToEndActsAsAFrameClose_data();
     void requestToEndActsAsAFrameClose();
+    void sessionQuitEventSavesTheEntries();
 };
 
 // A real failure at Quit on micro, the cause removed, then the user's answer
@@ -259,6 +264,14 @@ void NotSavedTest::failedSaveIsTold_data() {
         << kUtf16Stored << QString() << utf16 << replace << write << kEndedSaved << kSavedFromEmpty;
     QTest::newRow("UTF-16 file, End Without Saving: kept byte for byte")
         << kUtf16Stored << QString() << utf16 << replace << end << kEndedNotSaved << kUtf16Stored;
+    const QString handEdited =
+        u"line 13 holds \"2,5\", which is not a number this program can read"_s;
+    QTest::newRow("a hand-edited line 13, Replace It: written without it")
+        << kHandEdited << QString() << handEdited << replace << write << kEndedSaved
+        << kSavedOverStored;
+    QTest::newRow("a hand-edited line 13, End Without Saving: kept byte for byte")
+        << kHandEdited << QString() << handEdited << replace << end << kEndedNotSaved
+        << kHandEdited;
     QTest::newRow("NUL bytes, frame close: kept byte for byte")
         << kWithNul << QString() << u"it holds NUL bytes, so it is not plain text"_s << replace
         << close << kEndedNotSaved << kWithNul;
@@ -399,6 +412,39 @@ void NotSavedTest::requestToEndActsAsAFrameClose() {
     const ScreenWindow* notice = run.window(u"e2"_s);
     QCOMPARE(notice && notice->isVisible(), false);
     QCOMPARE(run.valueFile(), after);
+}
+
+// The Quit event that a session manager's end of the session sends the
+// application: the typed entries are saved, as on a frame close of micro,
+// and once the run has ended a further Quit goes on to Qt.
+void NotSavedTest::sessionQuitEventSavesTheEntries() {
+    FlowHarness run(kStored);
+    run.startRun();
+    const QString played = run.play({kAgree, kToMicro, u"micro.Text1=7"_s});
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    int declined = 0;
+    QuitRequestFilter filter([&run, &declined] {
+        if (run.flow().ended()) {
+            ++declined;
+            return false;
+        }
+        run.flow().endOnRequest();
+        return true;
+    });
+    QCoreApplication::instance()->installEventFilter(&filter);
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    QVERIFY(run.flow().ended());
+    QCOMPARE(run.ends(), 1);
+    QCOMPARE(run.status(), kEndedSaved);
+    QCOMPARE(run.valueFile(), kSavedOverStored);
+    QCOMPARE(declined, 0);
+
+    QEvent again(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &again);
+    QCoreApplication::instance()->removeEventFilter(&filter);
+    QCOMPARE(declined, 1);
+    QCOMPARE(run.ends(), 1);
 }
 
 }  // namespace velmorad::screens::testing

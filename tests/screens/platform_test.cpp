@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "error_line.h"
 #include "flow_harness.h"
 #include "help_viewer.h"
 #include "screen_printer.h"
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void helpWithoutAnyViewerSaysSoOnce();
     void printFormPrintsTheScreenAsItIs_data();
     void printFormPrintsTheScreenAsItIs();
+    void errorLinesShowTheirBytesHarmlessly_data();
+    void errorLinesShowTheirBytesHarmlessly();
 
 private:
     QTemporaryDir viewerFolder_;
@@ -146,7 +149,7 @@ void PlatformTest::helpWithoutAnyViewerSaysSoOnce() {
     qputenv("PATH", empty.path().toUtf8());
     std::ostringstream said;
     std::streambuf* standardError = std::cerr.rdbuf(said.rdbuf());
-    StartHelpViewer();
+    const Failure failure = StartHelpViewer();
     std::cerr.rdbuf(standardError);
     qputenv("PATH", path);
     const std::string line = said.str();
@@ -158,6 +161,10 @@ void PlatformTest::helpWithoutAnyViewerSaysSoOnce() {
     constexpr std::string_view kTold = "velmorad: the help viewer xdg-open could not be started";
 #endif
     QVERIFY2(line.starts_with(kTold), line.c_str());
+    // The user is told too, in words that say what to do.
+    QVERIFY(failure.failed());
+    QVERIFY2(failure.what.starts_with("No help can be shown"), failure.what.c_str());
+    QVERIFY2(failure.remedy.ends_with("then choose Help again."), failure.remedy.c_str());
 }
 
 void PlatformTest::printFormPrintsTheScreenAsItIs_data() {
@@ -184,7 +191,7 @@ void PlatformTest::printFormPrintsTheScreenAsItIs() {
 
     FlowHarness run;
     QList<QImage> images;
-    run.print = [&](QWidget& client) {
+    const auto printToPdf = [&](QWidget& client) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(run.directory() + u"/print"_s + QString::number(images.size()) +
@@ -192,6 +199,10 @@ void PlatformTest::printFormPrintsTheScreenAsItIs() {
         images.append(client.grab().toImage());
         QVERIFY(PrintImage(images.last(), PhysicalSize(client), printer));
         QCOMPARE(PhysicalSize(client), QSizeF(6.25, 4.5625));
+    };
+    run.print = [&](QWidget& client) {
+        printToPdf(client);
+        return Failure{};
     };
     run.startRun();
     const QString print = screen + u".Command3"_s;
@@ -236,6 +247,37 @@ void PlatformTest::printFormPrintsTheScreenAsItIs() {
         QCOMPARE(DarkPixels(images[0], inside), 0);
         QVERIFY2(DarkPixels(printed, inside) > 0, qPrintable(field));
     }
+}
+
+// A folder's name may hold any byte but '/' and NUL: what standard error
+// gets is one line that a terminal shows as it stands, valid UTF-8 kept.
+void PlatformTest::errorLinesShowTheirBytesHarmlessly_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("plain") << QByteArray("/home/ann/velmorad.dat")
+                           << QByteArray("/home/ann/velmorad.dat");
+    QTest::newRow("newline, tab, CR") << QByteArray("a\nb\tc\rd") << QByteArray("a\\nb\\tc\\rd");
+    QTest::newRow("ESC and BEL") << QByteArray("\x1b[31mred\a") << QByteArray("\\x1b[31mred\\x07");
+    QTest::newRow("DEL, and a Windows path's backslashes kept")
+        << QByteArray("C:\\x\x7f\\y") << QByteArray("C:\\x\\x7f\\y");
+    QTest::newRow("UTF-8 kept") << QByteArray(
+                                       "Gr\xc3\xbc\xc3\x9f"
+                                       "e \xe2\x82\xac \xf0\x9f\x93\x81")
+                                << QByteArray(
+                                       "Gr\xc3\xbc\xc3\x9f"
+                                       "e \xe2\x82\xac \xf0\x9f\x93\x81");
+    QTest::newRow("C1 control U+009B") << QByteArray("a\xc2\x9b") << QByteArray("a\\xc2\\x9b");
+    QTest::newRow("Latin-1, not UTF-8") << QByteArray("caf\xe9") << QByteArray("caf\\xe9");
+    QTest::newRow("overlong and surrogate")
+        << QByteArray("\xc0\xaf\xed\xa0\x80") << QByteArray("\\xc0\\xaf\\xed\\xa0\\x80");
+    QTest::newRow("cut sequence at the end")
+        << QByteArray("x\xe2\x82") << QByteArray("x\\xe2\\x82");
+}
+
+void PlatformTest::errorLinesShowTheirBytesHarmlessly() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, line);
+    QCOMPARE(QByteArray::fromStdString(EscapedLine(text.toStdString())), line);
 }
 
 }  // namespace velmorad::screens::testing

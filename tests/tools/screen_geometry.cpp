@@ -6,7 +6,7 @@
 //   SCREEN LEFT TOP WIDTH HEIGHT          the client area on the display
 //   SCREEN.CONTROL LEFT TOP WIDTH HEIGHT  a control's box in that client area
 // Screens are reached the way a user reaches them, by clicks; e2 through a
-// value file that cannot be read.
+// value file that cannot be read, e3 through a print that fails.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTemporaryDir>
@@ -82,8 +82,11 @@ void WriteScreen(QTextStream& out, const ScreenWindow& screen) {
 }
 
 velmorad::screens::FlowPlatform Platform(const QTemporaryDir& directory) {
-    return {.printScreen = [](QWidget&) {},
-            .startHelpViewer = [] {},
+    return {.printScreen =
+                [](QWidget&) {
+                    return velmorad::screens::Failure{"The screen was not printed.", "Try again."};
+                },
+            .startHelpViewer = [] { return velmorad::screens::Failure{}; },
             .endProgram = [](int) {},
             .valueDirectory = directory.path().toStdString()};
 }
@@ -99,9 +102,10 @@ int main(int argc, char* argv[]) {
         const QTemporaryDir empty;
         velmorad::screens::ScreenFlow run(Platform(empty));
         run.start();
-        // Calculate with nothing entered brings up e1.
+        // Calculate with nothing entered brings up e1, Print Form e3.
         if (!Click({"c_open.Command1", "config.Command1", "micro.Command4", "e1.Command1",
-                    "micro.Command1", "config.Command2", "embed.Command1", "config.Command3"})) {
+                    "micro.Command3", "e3.Command1", "micro.Command1", "config.Command2",
+                    "embed.Command1", "config.Command3"})) {
             return 1;
         }
         for (const ScreenWindow* screen : Screens()) {

@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A folder that takes no new file but holds a writable value file: the file is
 // overwritten in place, by an unprivileged user (root may create files
 // anywhere). A file-size limit below the new text fails the write part-way;
-// the file is then left as it was, never cut short.
+// the file is then left as it was, never cut short nor grown.
 struct InPlaceCase {
     const char* name;
     rlim_t sizeLimit;
@@ -398,6 +398,15 @@ TEST_P(InPlaceTest, FolderWithoutWritePermissionIsWrittenInPlace) {
     }));
 
     EXPECT_EQ(ReadBytes(file()), GetParam().saved ? ValueFileText(SomeTable()) : kPrevious);
+    // A failed write leaves cells that read back as they were, with no line
+    // (of NUL bytes, say) that the next start would refuse.
+    ValueTable read;
+    const ReadResult reading = ReadValueFile(read, dir_);
+    EXPECT_EQ(reading.outcome, ReadResult::Outcome::Read) << reading.reason;
+    EXPECT_TRUE(reading.rejected.empty());
+    ValueTable previous;
+    ReadValueText(previous, kPrevious);
+    EXPECT_EQ(read, GetParam().saved ? SomeTable() : previous);
     EXPECT_EQ(Permissions(file()), fs::perms(0666));
     EXPECT_EQ(Entries(dir_), std::set<std::string>{std::string(kValueFileName)});
 }

@@ -234,5 +234,21 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingWriteCase{"MissingFolder", nullptr, "missing", 0, nullptr}),
     kCaseName);
 
+// The program saves into ".": a failure still names the file by its full
+// path, without "./", as the notice shows it.
+TEST_F(ValueFileTest, AFailureInTheWorkingDirectoryNamesTheFullPath) {
+    fs::create_directory(file());  // a folder under the file's name is refused
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_);
+    const WriteResult result = WriteValueFile(SomeTable());
+    fs::current_path(previous);
+
+    EXPECT_FALSE(result.ok);
+    const std::string named = PathText(fs::absolute(file()).lexically_normal());
+    EXPECT_NE(result.message.find(" " + named + ": "), std::string::npos) << result.message;
+    EXPECT_EQ(result.message.find("./"), std::string::npos) << result.message;
+    EXPECT_EQ(result.path.lexically_normal(), fs::absolute(file()).lexically_normal());
+}
+
 }  // namespace
 }  // namespace velmorad::values

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fixtures.h"
 
@@ -44,14 +45,21 @@ struct LineCase {
 class ReadLineTest : public ::testing::TestWithParam<LineCase> {};
 
 // The cell held a number before, so a line that is no number visibly empties it.
+// Such a line is reported unless it held only blanks, which stand for an
+// empty cell.
 TEST_P(ReadLineTest, ReadsOnlyALineThatIsWhollyOneNumber) {
     ValueTable table;
     table.setCell(1, 1, 99.0);
 
-    ReadValueText(table, GetParam().line + "\r\n");
+    const std::vector<RejectedLine> rejected = ReadValueText(table, GetParam().line + "\r\n");
 
     EXPECT_TRUE(SameBits(table.cell(1, 1), GetParam().cell))
         << "got " << (table.cell(1, 1) ? std::to_string(*table.cell(1, 1)) : "empty");
+    const bool blank = GetParam().line.find_first_not_of(" \t") == std::string::npos;
+    const std::vector<RejectedLine> expected =
+        GetParam().cell || blank ? std::vector<RejectedLine>{}
+                                 : std::vector<RejectedLine>{{1, GetParam().line}};
+    EXPECT_EQ(rejected, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Quoted", "\"5\"", kEmpty}, LineCase{"NulAfterNumber", "1\0"s, kEmpty}),
     kCaseName);
 
-// --- Line ends and length ----------------------------------------------------
+// --- Line ends and length
+// ----------------------------------------------------
 
 struct LayoutCase {
     const char* name;
@@ -86,7 +95,8 @@ const std::string kBom = "\xEF\xBB\xBF";
 
 class ReadLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
-// Cell 4 held a number before: cells past the text's last line keep theirs.
+// Cell 4 held a number before: cells past the
+// text's last line keep theirs.
 TEST_P(ReadLayoutTest, SplitsLinesAtEachLineEnd) {
     ValueTable table;
     table.setCell(1, 4, 99.0);
@@ -136,6 +146,19 @@ TEST(ReadValueTextTest, ReadsOnlyTheFirst36Lines) {
             line)
             << "line " << line;
     }
+}
+
+// Lines are counted from 1 across the rows, the
+// byte-order mark is not part of the first, and a
+// line past the 36th is never read, so never
+// rejected.
+TEST(ReadValueTextTest, RejectedLinesAreNumberedAsInTheFile) {
+    const std::string text =
+        kBom + "1,5\r\n" + LineEnds(11) + " 2.5 mils\r\n" + LineEnds(22) + "x\n" + "y\r\n";
+    ValueTable table;
+
+    EXPECT_EQ(ReadValueText(table, text),
+              (std::vector<RejectedLine>{{1, "1,5"}, {13, " 2.5 mils"}, {kCells, "x"}}));
 }
 
 }  // namespace

@@ -27,6 +27,13 @@ void StoreRow(ValueTable& table, calc::Configuration configuration,
     }
 }
 
+void CopyRow(const ValueTable& from, calc::Configuration configuration, ValueTable& to) {
+    const int row = calc::RowOf(configuration);
+    for (int field = 1; field <= calc::kCellsPerRow; ++field) {
+        to.setCell(row, field, from.cell(row, field));
+    }
+}
+
 void RestoreRow(const ValueTable& table, calc::Configuration configuration,
                 CalculatorFields& screen) {
     const int row = calc::RowOf(configuration);

@@ -23,8 +23,10 @@ WriteResult OutOfMemory() {
 
 WriteResult SaveFailure(std::string_view failure, const std::filesystem::path& path,
                         std::string reason) {
-    WriteResult failed =
-        WriteResult::Failure(std::string(failure) + " " + PathText(path) + ": " + reason);
+    // Without "./" steps, as the notice shows it; the path itself stays as
+    // given, since ".." after a link means something else than without it.
+    WriteResult failed = WriteResult::Failure(std::string(failure) + " " +
+                                              PathText(path.lexically_normal()) + ": " + reason);
     failed.reason = std::move(reason);
     return failed;
 }

@@ -184,15 +184,17 @@ private:
     bool renamed_ = false;
 };
 
-// Overwrites the open file so that it is never shorter than a complete table:
-// the space a longer text needs is reserved first, the whole text goes over
-// the start in one write, reaches the disk, and only then is the old tail cut
-// off. A full disk or a size limit fails the reservation and leaves the old
-// file; a kill before the cut leaves the new table followed by old lines,
-// which reading ignores past the 36th. (A kill inside the write itself can
-// leave the new text's start over the old file, and one right after the
-// reservation the old text followed by NUL bytes, which the next start
-// reports as unreadable rather than reading.)
+// Overwrites the open file so that a write that fails for want of space
+// leaves it exactly as it was, and it is never shorter than a complete table.
+// The part of the new text beyond the old end goes first: a full disk, a
+// quota or a size limit shows there, before a byte of the old text is
+// touched, and the old length is put back. (Reserving the space instead, with
+// posix_fallocate, grows the file by NUL bytes where the file system cannot
+// reserve and the emulation fails part-way.) Then the start goes over the old
+// text, reaches the disk, and only then is the old tail cut off. A kill
+// between the two writes leaves the old text followed by part of the new,
+// past the old lines; a kill inside the second can leave the new text's start
+// over the old file.
 WriteResult OverwriteOpenFile(int fd, const fs::path& target, std::string_view bytes) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
@@ -202,11 +204,16 @@ WriteResult OverwriteOpenFile(int fd, const fs::path& target, std::string_view b
     if (const std::string_view kind = WhyNotARegularFile(FileType(info.st_mode)); !kind.empty()) {
         return Fail("refusing to overwrite", target, std::string(kind));
     }
+    const off_t oldLength = info.st_size;
     const auto length = static_cast<off_t>(bytes.size());
-    if (info.st_size < length) {
-        if (const int error = ::posix_fallocate(fd, 0, length); error != 0) {
+    if (oldLength < length) {
+        const std::string_view tail = bytes.substr(static_cast<std::size_t>(oldLength));
+        if (!WriteAllAt(fd, tail, oldLength) || ::fsync(fd) != 0) {
+            const int error = errno;
+            [[maybe_unused]] const int ignored = ::ftruncate(fd, oldLength);
             return Fail("cannot make room in", target, error);
         }
+        bytes = bytes.substr(0, static_cast<std::size_t>(oldLength));
     }
     if (!WriteAllAt(fd, bytes, 0) || ::fsync(fd) != 0 || ::ftruncate(fd, length) != 0 ||
         ::fsync(fd) != 0) {

@@ -154,7 +154,7 @@ ReadResult ReadValueFile(ValueTable& table, const fs::path& directory) {
             text.resize(kMaxReadBytes);
             text.resize(text.find_last_of("\r\n") + 1);  // npos + 1 == 0: no whole line
         }
-        ReadValueText(table, text);
+        result.rejected = ReadValueText(table, text);
     } catch (const std::bad_alloc&) {
         // The table is only filled at the end, so it is as it was.
         result.outcome = Outcome::Unreadable;
@@ -171,10 +171,16 @@ std::string PathText(const fs::path& path) {
 
 WriteResult WriteValueFile(const ValueTable& table, const fs::path& directory) {
     try {
-        const fs::path file = directory / kValueFileName;
-        WriteResult result = detail::SaveFile(file, ValueFileText(table));
+        // By its full path, so that a failure names the file as the notice
+        // does; as given where the working directory is gone.
+        const fs::path named = directory / kValueFileName;
         std::error_code error;
-        result.path = fs::absolute(file, error);
+        fs::path file = fs::absolute(named, error);
+        if (error) {
+            file = named;
+        }
+        WriteResult result = detail::SaveFile(file, ValueFileText(table));
+        result.path = file;
         return result;
     } catch (const std::bad_alloc&) {
         return detail::OutOfMemory();

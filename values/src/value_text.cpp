@@ -64,7 +64,8 @@ std::string ValueFileText(const ValueTable& table) {
     return text;
 }
 
-void ReadValueText(ValueTable& table, std::string_view text) {
+std::vector<RejectedLine> ReadValueText(ValueTable& table, std::string_view text) {
+    std::vector<RejectedLine> rejected;
     if (text.starts_with(kUtf8ByteOrderMark)) {
         text.remove_prefix(kUtf8ByteOrderMark.size());
     }
@@ -79,9 +80,14 @@ void ReadValueText(ValueTable& table, std::string_view text) {
                                    ? end + kLineEnd.size()
                                    : end + 1);
         }
+        const std::optional<double> number = LineNumber(line);
+        if (!number && !TrimBlanks(line).empty()) {
+            rejected.push_back({lineIndex + 1, std::string(line)});
+        }
         table.setCell(lineIndex / calc::kCellsPerRow + 1, lineIndex % calc::kCellsPerRow + 1,
-                      LineNumber(line));
+                      number);
     }
+    return rejected;
 }
 
 }  // namespace velmorad::values

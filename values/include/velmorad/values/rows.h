@@ -9,6 +9,9 @@ namespace velmorad::values {
 // Replaces all twelve cells of the configuration's row from its screen.
 void StoreRow(ValueTable& table, calc::Configuration configuration, const CalculatorFields& screen);
 
+// Sets the configuration's row of to as it is in from.
+void CopyRow(const ValueTable& from, calc::Configuration configuration, ValueTable& to);
+
 // Sets the screen's ten fields and then its two options from the row.
 void RestoreRow(const ValueTable& table, calc::Configuration configuration,
                 CalculatorFields& screen);

@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "velmorad/values/value_table.h"
+#include "velmorad/values/value_text.h"
 
 namespace velmorad::values {
 
@@ -21,8 +23,9 @@ struct ReadResult {
         Unreadable,  // it exists but could not be opened or read, or is not this format's text
     };
     Outcome outcome = Outcome::Missing;
-    std::filesystem::path path;  // the value file's full path
-    std::string reason;          // why it could not be read; empty unless Unreadable
+    std::filesystem::path path;          // the value file's full path
+    std::string reason;                  // why it could not be read; empty unless Unreadable
+    std::vector<RejectedLine> rejected;  // Read: the lines that held no number
 };
 
 // Fills the cells from the value file in the folder as ReadValueText does,
