@@ -61,12 +61,16 @@ LAUNCH
 chmod +x "$unpacked/velmorad"
 timeout 300 bash tests/e2e/e2e.sh "$unpacked/velmorad"
 timeout 300 bash tests/windows/frames.sh "$unpacked/velmorad"
+timeout 300 bash tests/windows/no_help_viewer.sh "$unpacked/velmorad"
 # Print Form through a private print server, which Wine's print system asks
-# as Linux programs do; the page must be the one Linux prints. The server
-# needs root: without it the test skips (status 77).
-status=0
-timeout 300 bash tests/print/print_form.sh "$unpacked/velmorad" || status=$?
-[ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
+# as Linux programs do: the page Linux prints, and the same notices without
+# a default printer and on a queue that rejects jobs. The server needs root:
+# without it each test skips (status 77).
+for test in print_form print_no_default print_rejected; do
+    status=0
+    timeout 300 bash "tests/print/$test.sh" "$unpacked/velmorad" || status=$?
+    [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
+done
 
 echo "== Windows: the installer, and the program as it installs, under Wine"
 stage=${zip%.zip}
