@@ -12,6 +12,19 @@ namespace {
 
 constexpr double kTextPoints = 9.75;
 
+#ifdef Q_OS_WIN
+// A Windows user cannot mend Program Files' permissions, and need not: the
+// Start-menu entry starts the program in the user's own folder.
+constexpr char kNotWritten[] =
+    "The entries were not saved: the file could not be written. Free some space and try "
+    "again. In a folder you may not write to, start the program from its Start-menu entry "
+    "or from a folder of your own.";
+#else
+constexpr char kNotWritten[] =
+    "The entries were not saved: the file could not be written. Free some space or mend the "
+    "folder's permissions, then try again.";
+#endif
+
 constexpr Element kLayout[] = {
     WrappedLabel("Label1", {240, 180, 6825, 735}, "", kTextPoints),
     WrappedLabel("Label2", {240, 1020, 6825, 855}, ""),
@@ -46,9 +59,7 @@ void E2::tell(NotSaved cause, const std::filesystem::path& file, const std::stri
     setText("Label1", unreadable ? QStringLiteral("The entries were not saved: the file that holds "
                                                   "the stored entries could not be read. "
                                                   "Replace it with this run's entries?")
-                                 : QStringLiteral("The entries were not saved: the file could not "
-                                                  "be written. Free some space or mend the "
-                                                  "folder's permissions, then try again."));
+                                 : QString::fromLatin1(kNotWritten));
     setText("Label2", QStringLiteral("File: ") + Breakable(file));
     setText("Label3", QStringLiteral("Reason: ") + QString::fromStdString(reason));
     qobject_cast<QAbstractButton*>(control("Command1"))
