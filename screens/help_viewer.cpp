@@ -22,9 +22,10 @@ namespace {
 #ifdef Q_OS_WIN
 // How the failure names the viewer: Windows' own, chosen by the user.
 constexpr const char* kViewerDescription = "for HTML pages";
+// The program comes installed by its setup or unpacked from the zip.
 constexpr const char* kRemedy =
-    "Unpack the program again with its help folder beside velmorad.exe, and make sure a web "
-    "browser is installed, then choose Help again.";
+    "Make sure a web browser is installed, and install the program again (or unpack it with "
+    "its help folder beside velmorad.exe), then choose Help again.";
 
 // Current Windows has no winhelp.exe for velmorad.hlp: the HTML document
 // opens in the user's default viewer, in a normal window.

@@ -11,6 +11,18 @@ namespace {
 
 constexpr double kTextPoints = 9.75;
 
+#ifdef Q_OS_WIN
+// A Windows user cannot mend Program Files' permissions, and need not: the
+// Start-menu entry starts the program in the user's own folder.
+constexpr char kNotWritten[] =
+    "the file could not be written. Free some space and try again. In a folder you may not "
+    "write to, start the program from its Start-menu entry or from a folder of your own.";
+#else
+constexpr char kNotWritten[] =
+    "the file could not be written. Free some space or mend the folder's permissions, then "
+    "try again.";
+#endif
+
 constexpr Element kLayout[] = {
     WrappedLabel("Label1", {240, 180, 6825, 735}, "", kTextPoints),
     WrappedLabel("Label2", {240, 1020, 6825, 855}, ""),
@@ -48,13 +60,11 @@ void E2::tell(NotSaved cause, const std::filesystem::path& file, const std::stri
     const bool unreadable = cause == NotSaved::Unreadable;
     QString notSaved = QString::fromLatin1(kNotSaved);
     notSaved[0] = notSaved[0].toUpper();
-    setText("Label1", notSaved + (unreadable ? QStringLiteral(": the file that holds the stored "
-                                                              "entries could not be read. "
-                                                              "Replace it with this run's entries?")
-                                             : QStringLiteral(": the file could not be written. "
-                                                              "Free some space or mend the "
-                                                              "folder's permissions, then try "
-                                                              "again.")));
+    setText("Label1", notSaved + QStringLiteral(": ") +
+                          (unreadable ? QStringLiteral("the file that holds the stored entries "
+                                                       "could not be read. Replace it with this "
+                                                       "run's entries?")
+                                      : QString::fromLatin1(kNotWritten)));
     setText("Label2", QStringLiteral("File: ") + Breakable(file));
     setText("Label3", QStringLiteral("Reason: ") + QString::fromStdString(reason));
     qobject_cast<QAbstractButton*>(control(kSave))

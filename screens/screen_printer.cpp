@@ -1,6 +1,8 @@
 #include "screen_printer.h"
 
 #include <QImage>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
@@ -20,18 +22,55 @@ namespace {
 
 constexpr const char* kNotPrinted = "The screen was not printed: ";
 
+#ifdef Q_OS_WIN
+// Windows' print engine hands the job to the spooler when its painter ends,
+// and tells a refusal only in a warning of its own ("QWin32PrintEngine::end:
+// EndDoc failed (reason)"), reporting success all the same. While one of
+// these lives, the engine's warnings are kept as the reasons instead of shown.
+class KeptEngineWarnings {
+public:
+    explicit KeptEngineWarnings(QString& reasons) {
+        reasons_ = &reasons;
+        shown_ = qInstallMessageHandler(Keep);
+    }
+    ~KeptEngineWarnings() {
+        qInstallMessageHandler(shown_);
+        reasons_ = nullptr;
+    }
+    KeptEngineWarnings(const KeptEngineWarnings&) = delete;
+    KeptEngineWarnings& operator=(const KeptEngineWarnings&) = delete;
+
+private:
+    static void Keep(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (!text.startsWith(QLatin1String("QWin32PrintEngine::"))) {
+            shown_(type, context, text);
+            return;
+        }
+        if (!reasons_->isEmpty()) {
+            reasons_->append(QLatin1String("; "));
+        }
+        reasons_->append(text.section(QLatin1String(": "), 1));
+    }
+
+    static inline QString* reasons_ = nullptr;
+    static inline QtMessageHandler shown_ = nullptr;
+};
+#endif
+
 // Why the print server refused the job just handed to it, or empty. Qt's
 // print engine submits the job to CUPS on this thread and keeps no answer of
-// its own, so the answer is CUPS's last one here. (Windows' engine reports a
-// refusal by failing the painter.)
-std::string JobRefusal() {
-#ifndef Q_OS_WIN
+// its own, so the answer is CUPS's last one here; Windows' is the warning
+// its engine gave.
+std::string JobRefusal([[maybe_unused]] const QString& warnings) {
+#ifdef Q_OS_WIN
+    return warnings.toStdString();
+#else
     if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
         const char* reason = cupsLastErrorString();
         return reason && *reason ? reason : "the print server refused the job";
     }
-#endif
     return {};
+#endif
 }
 
 }  // namespace
@@ -64,14 +103,26 @@ Failure PrintOnDefaultPrinter(QWidget& client) {
     const std::string name = destination.printerName().toStdString();
     QPrinter printer(destination, QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Brenwick Crosstalk Calculator"));
-    if (!PrintImage(client.grab().toImage(), PhysicalSize(client), printer)) {
+    // The same page on every system: Qt's page on Linux has the form 10 pt
+    // from the paper's corner, where Windows' printers start at their
+    // smallest margins, which may be none.
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+    QString warnings;
+    bool started = false;
+    {
+#ifdef Q_OS_WIN
+        const KeptEngineWarnings kept(warnings);
+#endif
+        started = PrintImage(client.grab().toImage(), PhysicalSize(client), printer);
+    }
+    if (!started) {
         TellOnStandardError("the printer " + name +
                             " could not be started; the screen was not printed");
         return {
             std::string(kNotPrinted) + "the printer \"" + name + "\" could not be started.",
             "Check that the printer is switched on and connected, then press Print Form again."};
     }
-    if (const std::string refusal = JobRefusal(); !refusal.empty()) {
+    if (const std::string refusal = JobRefusal(warnings); !refusal.empty()) {
         TellOnStandardError("the printer " + name + " refused the job: " + refusal +
                             "; the screen was not printed");
         return {

@@ -19,22 +19,31 @@ QString HelpCaption() {
     return QString(36, QLatin1Char(' ')) + QStringLiteral("Help");
 }
 
-// Qt's X11 and Wayland windows replace an empty title with the program's
-// name; a lone zero-width space is a title that shows nothing.
+// Qt's X11, Wayland and Windows windows replace an empty title with the
+// program's name; a lone zero-width space is a title that shows nothing.
 QString ShownTitle(const char* title) {
     QString text = QString::fromUtf8(title);
     const QString platform = QGuiApplication::platformName();
     if (text.isEmpty() &&
-        (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))) {
+        (platform == QLatin1String("xcb") || platform == QLatin1String("windows") ||
+         platform.startsWith(QLatin1String("wayland")))) {
         text = QString(QChar(0x200B));
     }
     return text;
 }
 
+#ifdef Q_OS_WIN
+// Windows lets a frame with a sizing border be maximised, whatever its fixed
+// size; Wine's window managers do likewise.
+constexpr Qt::WindowFlags kFixedSizeFrame = Qt::MSWindowsFixedSizeDialogHint;
+#else
+constexpr Qt::WindowFlags kFixedSizeFrame = {};
+#endif
+
 // A frame that can be minimised and closed but neither resized nor maximised.
 constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                   Qt::WindowCloseButtonHint;
+                                   Qt::WindowCloseButtonHint | kFixedSizeFrame;
 
 QAction* AddTitle(QMenuBar* bar, const QString& caption, const char* name) {
     QAction* action = bar->addAction(caption);

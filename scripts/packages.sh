@@ -21,7 +21,7 @@ velmorad_test_packages=(
 # Cross-building Qt and the program for Windows, packaging it, testing it under Wine.
 velmorad_windows_packages=(
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev perl zip unzip
-    wine64 fonts-liberation2
+    wine64 fonts-liberation2 nsis librsvg2-bin icoutils
 )
 
 velmorad_ensure_packages() {

@@ -4,8 +4,11 @@
 #   velmorad_windows_qt                 builds or reuses Qt for Windows; sets $velmorad_qt
 #   velmorad_windows_configure DIR RECORDER [CMAKE ARGS...]
 #                                       configures a cross build with that Qt
+#   velmorad_windows_setup STAGE VERSION ICON SETUP
+#                                       the installer of the program in STAGE
 #   velmorad_wine_begin PREFIX          a Wine prefix made ready and its server started
 #   velmorad_wine_end                   stops that server
+#   velmorad_wine_desktop_ended         no display-less Wine desktop is left
 
 velmorad_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 velmorad_mingw=x86_64-w64-mingw32
@@ -38,12 +41,55 @@ velmorad_windows_configure() {
         -DVELMORAD_PICTURE_RECORDER="$recorder" "$@"
 }
 
+# The installer (scripts/windows-setup.nsi) of every file in STAGE, the
+# unzipped program's folder, as version VERSION with the icon ICON. It lists
+# the files in a fixed order, so that the same folder gives the same setup.
+velmorad_windows_setup() {
+    local stage version=$2 icon setup list rel dir file
+    stage=$(realpath "$1")
+    icon=$(realpath "$3")
+    setup=$(realpath -m "$4")
+    list=$(mktemp --suffix=.nsh)
+    # shellcheck disable=SC2016 # $INSTDIR is the installer's own variable
+    {
+        echo '!macro InstallFiles'
+        while read -r dir; do
+            rel=${dir#.}
+            printf '    SetOutPath "$INSTDIR%s"\n' "${rel//\//\\}"
+            find "$stage/${rel#/}" -mindepth 1 -maxdepth 1 -type f -printf '    File "%p"\n' | LC_ALL=C sort
+        done < <(cd "$stage" && find . -type d | LC_ALL=C sort)
+        echo '!macroend'
+        echo '!macro RemoveFiles'
+        while read -r file; do
+            rel=${file#.}
+            printf '    Delete "$INSTDIR%s"\n' "${rel//\//\\}"
+        done < <(cd "$stage" && find . -type f | LC_ALL=C sort)
+        # Folders deepest first, each only if it is empty by then.
+        while read -r dir; do
+            rel=${dir#.}
+            printf '    RMDir "$INSTDIR%s"\n' "${rel//\//\\}"
+        done < <(cd "$stage" && find . -mindepth 1 -type d | LC_ALL=C sort -r)
+        echo '!macroend'
+    } >"$list"
+    local bytes
+    bytes=$(find "$stage" -type f -printf '%s\n' | awk '{ n += $1 } END { print n }')
+    local status=0
+    makensis -V2 -WX -NOCD -INPUTCHARSET UTF8 \
+        -DVERSION="$version" -DFILES="$list" -DICON="$icon" \
+        -DLICENSE="$velmorad_root/LICENSE" \
+        -DCOPYRIGHT="$(grep -m 1 '^Copyright (c) ' "$velmorad_root/LICENSE")" \
+        -DSIZE_KB=$(((bytes + 1023) / 1024)) -DOUTFILE="$setup" \
+        "$velmorad_root/scripts/windows-setup.nsi" || status=$?
+    rm -f "$list"
+    return "$status"
+}
+
 # A Wine prefix of the build's own, made once: no Mono or Gecko installers,
-# and the faces the program and its pictures name mapped to the metric
+# no menu entries or file types copied to this machine's desktop, and the faces the program and its pictures name mapped to the metric
 # twins Debian ships, as on Linux. The server stays up between programs (-p),
 # so each run starts in a fraction of a second.
 velmorad_wine_begin() {
-    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     WINEPATH=$(velmorad_windows_dll_dirs | sed 's|^|Z:|; s|/|\\|g' | paste -sd ';')
     export WINEPATH VELMORAD_WINE=$velmorad_wine
     if [ ! -f "$WINEPREFIX/.velmorad-ready" ]; then
@@ -75,6 +121,13 @@ velmorad_wine_begin() {
     # with: started here on /dev/null, so that no later program's output
     # pipe is held open after the program has ended.
     timeout 120 "$velmorad_wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+# Wine's programs run without a display (reg, cmd, a silent setup) leave a
+# desktop of their own for a few seconds after them, which a program started
+# with a display meanwhile would share, and where it could make no window.
+velmorad_wine_desktop_ended() {
+    ! pgrep -f '^C:\\windows\\system32\\explorer\.exe /desktop' >/dev/null
 }
 
 velmorad_wine_reg() {

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the program for 64-bit Windows and packs it as a folder to unzip and
 # run: velmorad.exe (a GUI program, stripped) with the Qt and MinGW DLLs it
-# needs, Qt's Windows platform and style plugins, and the help document.
+# needs, Qt's Windows platform and style plugins, and the help document; and
+# the same files as an installer (scripts/windows-setup.nsi).
 #   scripts/windows-package.sh [RECORDER]
 #                                  writes build/windows/velmorad-VERSION-windows-x86_64.zip
+#                                  and its installer, ...-windows-x86_64-setup.exe
 #   RECORDER: a built velmorad_record_picture of this machine's; one is built
 #   in build/windows/host without it.
 # The first run on a machine builds Qt for Windows (scripts/windows-qt.sh).
@@ -34,7 +36,7 @@ cmake --build "$out/release" --parallel "$jobs" --target velmorad
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/release/CMakeCache.txt")
 name=velmorad-$version-windows-x86_64
 stage=$out/$name
-rm -rf "$stage" "$out/$name.zip"
+rm -rf "$stage" "$out/$name.zip" "$out/$name-setup.exe"
 mkdir -p "$stage/platforms" "$stage/styles"
 
 cp "$out/release/bin/velmorad.exe" "$stage/"
@@ -72,3 +74,7 @@ find "$stage" -name '*.dll' -exec "$velmorad_mingw-strip" --strip-unneeded {} +
 (cd "$out" && zip -q -r -X "$name.zip" "$name")
 echo "== $out/$name.zip: $(du -k "$out/$name.zip" | cut -f1) KiB; it holds:"
 (cd "$stage" && find . -type f | sort | sed 's|^\./|    |')
+
+echo "== the installer"
+velmorad_windows_setup "$stage" "$version" "$out/release/app/velmorad.ico" "$out/$name-setup.exe"
+echo "== $out/$name-setup.exe: $(du -k "$out/$name-setup.exe" | cut -f1) KiB"

@@ -2,7 +2,8 @@
 # The Windows part of ./test.sh, under Wine: the unit and GUI tests built for
 # Windows (GUI tests on Qt's offscreen platform), then the packaged program,
 # unzipped, run end to end under a private X server with only the DLLs it
-# ships. The Wine prefix is the build's own (build/windows/wine).
+# ships, and its installer: installed, upgraded, run from its Start-menu
+# entry and uninstalled. The Wine prefix is the build's own (build/windows/wine).
 #   scripts/windows-test.sh [HOST_BUILD]   HOST_BUILD: a build of this machine's
 #   own with the tests, which gives the picture recorder and the screens'
 #   geometry; one is made in build/windows/host without it.
@@ -59,3 +60,23 @@ WINEPATH= exec "$velmorad_wine" "$program"
 LAUNCH
 chmod +x "$unpacked/velmorad"
 timeout 300 bash tests/e2e/e2e.sh "$unpacked/velmorad"
+timeout 300 bash tests/windows/frames.sh "$unpacked/velmorad"
+timeout 300 bash tests/windows/no_help_viewer.sh "$unpacked/velmorad"
+# Print Form through a private print server, which Wine's print system asks
+# as Linux programs do: the page Linux prints, and the same notices without
+# a default printer and on a queue that rejects jobs. The server needs root:
+# without it each test skips (status 77).
+for test in print_form print_no_default print_rejected; do
+    status=0
+    timeout 300 bash "tests/print/$test.sh" "$unpacked/velmorad" || status=$?
+    [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
+done
+
+echo "== Windows: the installer, and the program as it installs, under Wine"
+stage=${zip%.zip}
+version=$(basename "$stage" -windows-x86_64)
+version=${version#velmorad-}
+icon=$out/release/app/velmorad.ico
+bash tests/windows/resources.sh "$stage/velmorad.exe" "$stage-setup.exe" "$icon" "$version"
+bash tests/windows/reproducible_setup.sh "$stage-setup.exe" "$stage" "$icon"
+timeout 600 bash tests/windows/setup.sh "$stage-setup.exe" "$stage" "$icon"

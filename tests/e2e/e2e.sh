@@ -6,7 +6,10 @@
 # and nothing else. Run 2: the microstrip screen comes up with those entries
 # and "Yes" (its tolerance fields shown); quit leaves the file byte for byte
 # as run 1 wrote it.
-#   tests/e2e/e2e.sh BINARY
+#   tests/e2e/e2e.sh BINARY [FOLDER]
+# FOLDER: where the program keeps its file when BINARY starts it in a folder
+# of its own choosing (as a shortcut's "Start in" does) rather than in the
+# empty folder it is started from; a file left there is removed first.
 set -euo pipefail
 
 # shellcheck source=tests/driver/xvfb_driver.sh
@@ -14,6 +17,8 @@ source "$(dirname "$0")/../driver/xvfb_driver.sh"
 binary=$(program_argument "${1:-}")
 
 session_begin e2e
+folder=${2:-$run_dir}
+rm -f "$folder/velmorad.dat"
 started=$(date +%s%N)
 
 # 36 lines ended by CR LF: row 1 as stored by "Quit" (the hidden fields 2 to
@@ -25,7 +30,7 @@ expected=$work/expected.dat
 } >"$expected"
 
 check_file() {
-    local file=$run_dir/velmorad.dat wanted=$1
+    local file=$folder/velmorad.dat wanted=$1
     [ -f "$file" ] || fail "no velmorad.dat after Quit"
     if ! cmp -s "$file" "$wanted"; then
         echo "e2e: velmorad.dat:" >&2
@@ -35,7 +40,15 @@ check_file() {
         fail "velmorad.dat is not as expected (above)"
     fi
     # A save that leaves its temporary file behind has not finished cleanly.
-    [ "$(ls -A "$run_dir")" = velmorad.dat ] || fail "the folder holds more: $(ls -A "$run_dir")"
+    local held
+    if [ "$folder" = "$run_dir" ]; then
+        held=$(ls -A "$run_dir")
+    else
+        # A folder of the user's: only the program's names count there, and
+        # the folder it was started from stays empty.
+        held=$(find "$folder" -maxdepth 1 -name 'velmorad*' -printf '%f\n' && ls -A "$run_dir")
+    fi
+    [ "$held" = velmorad.dat ] || fail "the folders hold more: $held"
 }
 
 start_on_microstrip() {
@@ -57,7 +70,7 @@ expect_field Text11 .00655
 expect_field Text12 -43.67
 quit_microstrip
 check_file "$expected"
-cp "$run_dir/velmorad.dat" "$work/after-run-1.dat"
+cp "$folder/velmorad.dat" "$work/after-run-1.dat"
 
 echo "e2e: run 2, the same folder"
 start_on_microstrip

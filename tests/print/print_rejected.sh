@@ -20,7 +20,8 @@ open_microstrip
 enter Text1 8
 
 click Command3 # Print Form
-refused() { grep -q '^velmorad: the printer velmorad-pdf refused the job: .*; the screen was not printed$' "$work/program.err"; }
+# Windows ends its lines with CR LF.
+refused() { tr -d '\r' <"$work/program.err" | grep -q '^velmorad: the printer velmorad-pdf refused the job: .*; the screen was not printed$'; }
 wait_until "$message_timeout" refused || fail "no line about the refused job"
 wait_for_screen e3
 notice=$window

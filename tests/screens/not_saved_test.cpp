@@ -135,9 +135,21 @@ QString CheckNotice(const FlowHarness& run, const QString& errors, const QString
                         : shownReason != heading + reason) {
         return u"the reason reads "_s + shownReason;
     }
-    if (!LabelText(run, u"Label1"_s).startsWith(u"The entries were not saved"_s)) {
-        return u"the heading reads "_s + LabelText(run, u"Label1"_s);
+    const QString advice = LabelText(run, u"Label1"_s);
+    if (!advice.startsWith(u"The entries were not saved"_s)) {
+        return u"the heading reads "_s + advice;
     }
+    // Each cause's advice is read whole: its wrapped lines fit the label.
+    if (const auto* label = run.control<QLabel>(u"e2"_s, u"Label1"_s);
+        label->heightForWidth(label->width()) > label->height()) {
+        return u"the heading does not fit its label: "_s + advice;
+    }
+#ifdef _WIN32
+    // Program Files' permissions are not a Windows user's to mend.
+    if (advice.contains(u"permissions"_s)) {
+        return u"the heading advises what Windows users cannot do: "_s + advice;
+    }
+#endif
     if (run.control<QAbstractButton>(u"e2"_s, u"Command1"_s)->text() != firstButton) {
         return u"the first button is not "_s + firstButton;
     }
