@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "kit/screen_window.h"
 #include "not_saved_notice.h"
-#include "screen_window.h"
 #include "velmorad/calc/fields.h"
 #include "velmorad/values/value_table.h"
 

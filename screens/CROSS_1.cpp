@@ -1,7 +1,7 @@
 #include "CROSS_1.h"
 
 #include "artwork.h"
-#include "elements.h"
+#include "kit/elements.h"
 
 namespace velmorad::screens {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_window.h"
+#include "kit/screen_window.h"
 
 namespace velmorad::screens {
 

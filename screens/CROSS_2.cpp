@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "artwork.h"
-#include "elements.h"
+#include "kit/elements.h"
 #include "screen_table.h"
 
 namespace velmorad::screens {

@@ -1,6 +1,6 @@
 #include "CROSS_6.h"
 
-#include "elements.h"
+#include "kit/elements.h"
 
 namespace velmorad::screens {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "picture_box.h"
+#include "kit/picture_box.h"
 
 namespace velmorad::screens::artwork {
 

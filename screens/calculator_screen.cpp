@@ -8,9 +8,9 @@
 #include <variant>
 #include <vector>
 
-#include "accessibility.h"
 #include "artwork.h"
-#include "option_button.h"
+#include "kit/option_button.h"
+#include "platform/accessibility.h"
 #include "velmorad/values/value_table.h"
 
 namespace velmorad::screens {

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "elements.h"
-#include "screen_window.h"
+#include "kit/elements.h"
+#include "kit/screen_window.h"
 #include "velmorad/calc/crosstalk.h"
 #include "velmorad/calc/fields.h"
 #include "velmorad/values/calculator_fields.h"

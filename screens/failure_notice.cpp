@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "elements.h"
+#include "kit/elements.h"
 
 namespace velmorad::screens {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "failure.h"
-#include "screen_window.h"
+#include "kit/screen_window.h"
+#include "platform/failure.h"
 
 namespace velmorad::screens {
 

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 
-#include "elements.h"
+#include "kit/elements.h"
 #include "velmorad/values/value_file.h"
 
 namespace velmorad::screens {

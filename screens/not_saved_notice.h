@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "screen_window.h"
+#include "kit/screen_window.h"
 
 namespace velmorad::screens {
 

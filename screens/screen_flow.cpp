@@ -10,11 +10,11 @@
 #include "CROSS_2.h"
 #include "CROSS_6.h"
 #include "calculator_screen.h"
-#include "error_line.h"
 #include "failure_notice.h"
-#include "help_viewer.h"
 #include "not_saved_notice.h"
-#include "screen_printer.h"
+#include "platform/error_line.h"
+#include "platform/help_viewer.h"
+#include "platform/screen_printer.h"
 #include "velmorad/values/rows.h"
 
 namespace velmorad::screens {

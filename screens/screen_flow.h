@@ -1,5 +1,9 @@
 #pragma once
 
+// screens/: the screens the user sees, one unit each (CROSS_1 ... CROSSEND,
+// the notices), and the flow between them. They are built of the widgets of
+// kit/ and reach the system through platform/, neither of which knows them.
+
 #include <QObject>
 #include <array>
 #include <filesystem>
@@ -8,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "failure.h"
+#include "platform/failure.h"
 #include "screen_table.h"
 #include "velmorad/values/value_file.h"
 #include "velmorad/values/value_table.h"

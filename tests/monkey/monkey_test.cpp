@@ -26,14 +26,14 @@
 #include <string>
 #include <vector>
 
-#include "appearance.h"
 #include "calculator_screen.h"
 #include "common/files.h"
 #include "common/offscreen_notes.h"
 #include "common/value_file_shape.h"
 #include "flow_harness.h"
+#include "kit/screen_window.h"
+#include "platform/appearance.h"
 #include "screen_flow.h"
-#include "screen_window.h"
 #include "velmorad/values/rows.h"
 #include "velmorad/values/value_file.h"
 

@@ -11,7 +11,7 @@
 
 #include "artwork.h"
 #include "flow_harness.h"
-#include "picture_box.h"
+#include "kit/picture_box.h"
 
 namespace velmorad::screens::testing {
 namespace {

@@ -15,13 +15,13 @@
 #include <span>
 #include <sstream>
 
-#include "accessibility.h"
-#include "appearance.h"
 #include "common/offscreen_notes.h"
 #include "common/worked_example.h"
+#include "kit/screen_window.h"
+#include "platform/accessibility.h"
+#include "platform/appearance.h"
 #include "screen_flow.h"
 #include "screen_table.h"
-#include "screen_window.h"
 #include "velmorad/calc/fields.h"
 
 namespace velmorad::screens::testing {

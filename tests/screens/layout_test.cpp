@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "flow_harness.h"
-#include "picture_box.h"
+#include "kit/picture_box.h"
 
 namespace velmorad::screens::testing {
 namespace {

@@ -1,11 +1,11 @@
-#include "help_viewer.h"
+#include "platform/help_viewer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QString>
 #include <string>
 
-#include "error_line.h"
+#include "platform/error_line.h"
 
 #ifdef Q_OS_WIN
 #include <objbase.h>

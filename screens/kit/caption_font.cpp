@@ -1,4 +1,4 @@
-#include "caption_font.h"
+#include "kit/caption_font.h"
 
 #include <QFont>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include <QMainWindow>
 
-#include "twips.h"
+#include "kit/twips.h"
 
 class QAction;
 

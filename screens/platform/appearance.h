@@ -1,5 +1,10 @@
 #pragma once
 
+// screens/platform/: what the program asks of the system and the desktop:
+// its look, screen readers, printing, the help viewer, requests to end, the
+// display's end, standard error. It may use the kit's widgets; it knows no
+// screen.
+
 class QApplication;
 class QPalette;
 

@@ -1,4 +1,4 @@
-#include "accessibility.h"
+#include "platform/accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -6,9 +6,9 @@
 #include <QMenuBar>
 #include <QPointer>
 
-#include "option_button.h"
-#include "picture_box.h"
-#include "screen_window.h"
+#include "kit/option_button.h"
+#include "kit/picture_box.h"
+#include "kit/screen_window.h"
 
 namespace velmorad::screens {
 namespace {

@@ -1,4 +1,4 @@
-#include "appearance.h"
+#include "platform/appearance.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -9,7 +9,7 @@
 #include <QStyleFactory>
 #include <QWidget>
 
-#include "caption_font.h"
+#include "kit/caption_font.h"
 
 namespace velmorad::screens {
 namespace {

@@ -1,4 +1,4 @@
-#include "screen_window.h"
+#include "kit/screen_window.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -1,9 +1,9 @@
-#include "picture_box.h"
+#include "kit/picture_box.h"
 
 #include <QPainter>
 #include <QPicture>
 
-#include "twips.h"
+#include "kit/twips.h"
 
 namespace velmorad::screens {
 
