@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Measures the crosstalk estimate against a 2-D field solver.
 
 For every cross-section of docs/accuracy/field-solver.csv the coupled pair is
@@ -40,17 +40,34 @@ AIR = (0xFF, 0xFF, 0xFF)
 # The board's dielectric, given its permittivity with -d.
 LAMINATE = (0xCA, 0xCA, 0xFF)
 
-COPPER_MIL = 1.4  # 1 oz copper
+COPPER_MIL = 1.4
+
+# atlc's convergence criterion; its default 1e-4 leaves Kb at wide spacing a
+# few per cent low, and 1e-6 changes it by a quarter per cent more.
+CUTOFF = 1e-5
+# Below this Kb the solver's printed impedances (three decimals) no longer
+# resolve it to 5 %; such rows are left out of the table.
+KB_FLOOR = 1e-4  # 1 oz copper
 
 HEADER = ("configuration,w_mil,t_mil,er,h1_mil,h2_mil,h1a_mil,h1b_mil,h2a_mil,h2b_mil,"
           "cover_mil,d_mil,kb_field,estimate,ratio")
 COLUMNS = HEADER.split(",")
 
 # Pixel (mil) and enclosure (a square box of this many reference heights,
-# the reference height being H, H1 or H1b) of each cross-section, chosen by
-# the convergence check.
-DEFAULT_PIXEL = {"microstrip": 0.35, "embedded_microstrip": 0.35, "stripline": 0.35}
+# the reference height being H, H1 or H1b; a stripline's box as wide and
+# closed by its planes) of each cross-section, chosen by the convergence
+# check. Microstrip fields reach far sideways: from D/H = 5 on the box is
+# twice as large.
+DEFAULT_PIXEL = {"microstrip": 0.35, "embedded_microstrip": 0.35, "stripline": 0.0875}
 DEFAULT_BOX = {"microstrip": 35, "embedded_microstrip": 35, "stripline": 35}
+WIDE_SPACING = 5
+WIDE_BOX = {"microstrip": 70, "embedded_microstrip": 70, "stripline": 35}
+
+
+def enclosure(row):
+    if row.d / row.reference_height() >= WIDE_SPACING:
+        return WIDE_BOX[row.configuration]
+    return DEFAULT_BOX[row.configuration]
 
 
 @dataclasses.dataclass(frozen=True)
@@ -202,7 +219,8 @@ LINE = re.compile(r"(\w+)=\s*([-+0-9.eE]+|\?+)")
 
 def run_atlc(bitmap, er):
     """Solves one bitmap; the solver's named results from its last line."""
-    done = subprocess.run(["atlc", "-s", "-S", "-d", f"CACAFF={er:g}", str(bitmap)],
+    done = subprocess.run(["atlc", "-s", "-S", "-c", f"{CUTOFF:g}", "-d", f"CACAFF={er:g}",
+                           str(bitmap)],
                           capture_output=True, text=True, check=True)
     last = done.stdout.strip().splitlines()[-1]
     values = dict(LINE.findall(last))
@@ -227,7 +245,8 @@ def solve(row, pixel, box):
             for colours in ((RED, GREEN), (GREEN, RED), (RED, RED)):
                 drawing.write(bitmap, colours)
                 solves.append(run_atlc(bitmap, row.er))
-            kb, er_eff = kb_from_three(*solves)
+            kb, er_eff = kb_from_three(*solves, homogeneous=row.configuration == "stripline",
+                                       er=row.er)
     return kb, er_eff, time.monotonic() - started
 
 
@@ -246,19 +265,27 @@ def kb_from_modes(z_odd, z_even, er_odd, er_even):
     return (inductive + capacitive) / 4, (er_odd + er_even) / 2
 
 
-def kb_from_three(first, second, both):
+def kb_from_three(first, second, both, homogeneous, er):
     """Kb = (Cm/sqrt(C11·C22) + Lm/sqrt(L11·L22)) / 4 from three solves.
 
     C11 and C22 are each trace's capacitance with the other grounded, and both
     live give C11 + C22 - 2·Cm. The inductance matrix is the inverse of the
     vacuum capacitance matrix (C0 = 1/(c²·L) of each solve) times 1/c², so its
-    coupling Lm/sqrt(L11·L22) is C0m/sqrt(C0_11·C0_22).
+    coupling Lm/sqrt(L11·L22) is C0m/sqrt(C0_11·C0_22). Capacitances come
+    from the most precise figures printed: Zo has five digits, L and C four,
+    Er three; in one dielectric Er is known exactly and C = sqrt(Er)/(c·Zo).
     """
     def coupling(c11, c22, c_both):
         return (c11 + c22 - c_both) / 2 / math.sqrt(c11 * c22)
 
-    capacitive = coupling(first["C"], second["C"], both["C"])
-    vacuum = [1 / (SPEED_OF_LIGHT**2 * s["L"]) for s in (first, second, both)]
+    solves = (first, second, both)
+    if homogeneous:
+        loaded = [math.sqrt(er) / (SPEED_OF_LIGHT * s["Zo"]) for s in solves]
+        vacuum = [c / er for c in loaded]
+    else:
+        loaded = [s["L"] / s["Zo"]**2 for s in solves]
+        vacuum = [1 / (SPEED_OF_LIGHT**2 * s["L"]) for s in solves]
+    capacitive = coupling(*loaded)
     inductive = coupling(*vacuum)
     return (capacitive + inductive) / 4, (first["Er"] + second["Er"]) / 2
 
@@ -298,14 +325,14 @@ def converge(rows, indices, jobs):
     for i in indices:
         row = rows[i]
         pixel = DEFAULT_PIXEL[row.configuration]
-        box = DEFAULT_BOX[row.configuration]
+        box = enclosure(row)
         for p in (pixel * 2, pixel, pixel / 2):
             try:
                 Drawing(row, p, box)
             except ValueError:
                 continue
             work.append((f"row {i} pixel {p:g}", row, p, box))
-        for b in (14, 25, 50):
+        for b in (b for b in (14, 35, 70, 100) if b != box):
             work.append((f"row {i} box {b}", row, pixel, b))
     for label, (kb, er_eff, seconds) in sorted(run_parallel(jobs, work).items()):
         print(f"{label}: Kb={kb:.5g} Er_eff={er_eff:.3f} ({seconds:.1f} s)")
@@ -333,8 +360,8 @@ def main():
         converge(rows, [int(i) for i in args.converge.split(",")], args.jobs)
         return 0
     chosen = [int(i) for i in args.rows.split(",")] if args.rows else range(len(rows))
-    work = [(i, rows[i], DEFAULT_PIXEL[rows[i].configuration],
-             DEFAULT_BOX[rows[i].configuration]) for i in chosen]
+    work = [(i, rows[i], DEFAULT_PIXEL[rows[i].configuration], enclosure(rows[i]))
+            for i in chosen]
     started = time.monotonic()
     results = run_parallel(args.jobs, work)
     print(f"{len(work)} rows in {time.monotonic() - started:.0f} s on {args.jobs} processes")
@@ -347,8 +374,9 @@ def main():
             " the lower trace's height above its plane, as wide as high; stripline: as wide,"
             " closed by the two planes):",
         ]
-        lines += [f"#   {c}: pixel {DEFAULT_PIXEL[c]:g} mil, enclosure {DEFAULT_BOX[c]} H"
-                  for c in DEFAULT_PIXEL]
+        lines += [f"#   {c}: pixel {DEFAULT_PIXEL[c]:g} mil, enclosure {DEFAULT_BOX[c]} H,"
+                  f" from D/H = {WIDE_SPACING} on {WIDE_BOX[c]} H" for c in DEFAULT_PIXEL]
+        lines.append(f"# atlc convergence cutoff -c {CUTOFF:g}.")
         lines += [
             f"# Copper thickness {COPPER_MIL:g} mil; laminate below the traces"
             " (microstrip), up to cover_mil above the higher trace (embedded microstrip) or"
@@ -362,10 +390,16 @@ def main():
             " with the delay ratio 1; ratio = estimate / kb_field.",
             f"# Solved {datetime.date.today().isoformat()}.",
         ]
+    left_out = [i for i in chosen if results[i][0] < KB_FLOOR]
+    if left_out and not args.rows:
+        lines.append(f"# Left out, as Kb is below {KB_FLOOR:g}, where the solver's printed"
+                     " impedances no longer resolve it to 5 %: " + "; ".join(
+                         f"{rows[i].configuration} D = {rows[i].d:g} mil" for i in left_out))
     lines.append(HEADER)
     for i in chosen:
         kb = results[i][0]
-        lines.append(",".join(rows[i].cells() + [f"{kb:.5g}", "", ""]))
+        if i not in left_out or args.rows:
+            lines.append(",".join(rows[i].cells() + [f"{kb:.5g}", "", ""]))
     text = estimates(args.estimator, lines)
     if args.rows:
         sys.stdout.write(text)

@@ -1,0 +1,123 @@
+#!/usr/bin/python3
+"""Draws the help document's accuracy charts from the field-solver table.
+
+One SVG per cross-section: above, the field solver's near-end coefficient and
+the program's estimate against D/H; below, their ratio with the band of
++-20 %. Needs python3-matplotlib (Debian). The output is the same bytes on
+every run, so that the committed charts can be checked against the table:
+
+    tools/accuracy/charts.py [--csv docs/accuracy/field-solver.csv] [--out docs/help]
+"""
+
+import argparse
+import csv
+import pathlib
+import sys
+
+TITLES = {
+    "microstrip": "Microstrip",
+    "embedded_microstrip": "Embedded microstrip",
+    "stripline": "Stripline",
+}
+
+
+def chart_name(configuration):
+    return f"accuracy-{configuration.replace('_', '-')}.svg"
+
+
+def number(text):
+    return float(text) if text else None
+
+
+def reference_height(row):
+    """The H of D/H: the lower trace's distance to the plane below it."""
+    if row["configuration"] == "stripline":
+        return number(row["h1b_mil"])
+    return min(number(row["h1_mil"]), number(row["h2_mil"]))
+
+
+def series_label(row):
+    """What tells one set of rows of a cross-section from another."""
+    w = f"w {row['w_mil']} mil"
+    er = f"Er {row['er']}"
+    configuration = row["configuration"]
+    if configuration == "microstrip":
+        return f"{w}, {er}"
+    if configuration == "embedded_microstrip":
+        return f"H1 {row['h1_mil']}, H2 {row['h2_mil']} mil, {er}"
+    return (f"H1a/H1b {row['h1a_mil']}/{row['h1b_mil']}, "
+            f"H2a/H2b {row['h2a_mil']}/{row['h2b_mil']} mil, {er}")
+
+
+def read_table(path):
+    with open(path, newline="") as f:
+        lines = [line for line in f if not line.startswith("#")]
+    return list(csv.DictReader(lines))
+
+
+def draw(pyplot, configuration, rows, out):
+    series = {}
+    for row in rows:
+        series.setdefault(series_label(row), []).append(row)
+    figure, (values, ratios) = pyplot.subplots(
+        2, 1, figsize=(7.2, 7.0), sharex=True, gridspec_kw={"height_ratios": [3, 2]})
+    colours = pyplot.rcParams["axes.prop_cycle"].by_key()["color"]
+    estimate_drawn = set()
+    for colour, (label, members) in zip(colours, series.items()):
+        members.sort(key=lambda r: number(r["d_mil"]) / reference_height(r))
+        x = [number(r["d_mil"]) / reference_height(r) for r in members]
+        values.plot(x, [number(r["kb_field"]) for r in members], "o-", color=colour,
+                    markersize=4, label=f"field solver, {label}")
+        estimate = [number(r["estimate"]) for r in members]
+        # Rows that differ only in what the estimate does not read share one curve.
+        key = (tuple(x), tuple(estimate))
+        if key not in estimate_drawn:
+            estimate_drawn.add(key)
+            values.plot(x, estimate, "--", color=colour, linewidth=1.5,
+                        label=f"estimate, {label}")
+        ratios.plot(x, [number(r["ratio"]) for r in members], "o-", color=colour, markersize=4,
+                    label=label)
+    values.set_yscale("log")
+    values.set_ylabel("near-end coefficient (saturated)")
+    values.set_title(f"{TITLES[configuration]}: estimate and 2-D field solver")
+    values.grid(True, which="both", linewidth=0.4, alpha=0.5)
+    values.legend(fontsize=7.5, loc="lower left")
+    ratios.axhspan(0.8, 1.2, color="#2ca02c", alpha=0.12, linewidth=0)
+    ratios.axhline(1, color="black", linewidth=0.8)
+    ratios.set_yscale("log")
+    ratios.set_ylabel("estimate / field solver")
+    ratios.set_xlabel("D / H (H: the lower trace's distance to the plane below it)")
+    ratios.grid(True, which="both", linewidth=0.4, alpha=0.5)
+    ratios.text(0.99, 0.03, "band: within \u00b120 %", transform=ratios.transAxes,
+                ha="right", va="bottom", fontsize=8)
+    figure.tight_layout()
+    figure.savefig(out / chart_name(configuration), format="svg", metadata={"Date": None})
+    pyplot.close(figure)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--csv", default="docs/accuracy/field-solver.csv")
+    parser.add_argument("--out", default="docs/help")
+    args = parser.parse_args()
+    import matplotlib
+    matplotlib.use("svg")
+    matplotlib.rcParams["svg.hashsalt"] = "velmorad-accuracy"
+    matplotlib.rcParams["svg.fonttype"] = "none"  # text stays text, in the page's fonts
+    matplotlib.rcParams["font.family"] = "DejaVu Sans"
+    from matplotlib import pyplot
+
+    rows = read_table(args.csv)
+    out = pathlib.Path(args.out)
+    for configuration in TITLES:
+        members = [r for r in rows if r["configuration"] == configuration]
+        if not members:
+            print(f"charts.py: no {configuration} rows in {args.csv}", file=sys.stderr)
+            return 1
+        draw(pyplot, configuration, members, out)
+        print(f"wrote {out / chart_name(configuration)}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
