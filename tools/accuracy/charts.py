@@ -55,36 +55,55 @@ def read_table(path):
     return list(csv.DictReader(lines))
 
 
-def draw(pyplot, configuration, rows, out):
+def heights_label(row):
+    """The entries that the estimate reads besides D (and Er, which it does not
+    use once the delay ratio is 1)."""
+    configuration = row["configuration"]
+    if configuration == "microstrip":
+        return "every width and Er"
+    if configuration == "embedded_microstrip":
+        return f"H1 {row['h1_mil']}, H2 {row['h2_mil']} mil"
+    return (f"H1a/H1b {row['h1a_mil']}/{row['h1b_mil']}, "
+            f"H2a/H2b {row['h2a_mil']}/{row['h2b_mil']} mil")
+
+
+def draw(pyplot, ticker, configuration, rows, out):
+    def d_over_h(row):
+        return number(row["d_mil"]) / reference_height(row)
+
     series = {}
-    for row in rows:
+    for row in sorted(rows, key=d_over_h):
         series.setdefault(series_label(row), []).append(row)
     figure, (values, ratios) = pyplot.subplots(
-        2, 1, figsize=(7.2, 7.0), sharex=True, gridspec_kw={"height_ratios": [3, 2]})
+        2, 1, figsize=(6.4, 6.6), sharex=True, gridspec_kw={"height_ratios": [3, 2]})
     colours = pyplot.rcParams["axes.prop_cycle"].by_key()["color"]
-    estimate_drawn = set()
+    # The estimate depends on the heights and D alone: one curve for each set
+    # of heights, in the colour of its first series.
+    estimates = {}
     for colour, (label, members) in zip(colours, series.items()):
-        members.sort(key=lambda r: number(r["d_mil"]) / reference_height(r))
-        x = [number(r["d_mil"]) / reference_height(r) for r in members]
+        x = [d_over_h(r) for r in members]
         values.plot(x, [number(r["kb_field"]) for r in members], "o-", color=colour,
                     markersize=4, label=f"field solver, {label}")
-        estimate = [number(r["estimate"]) for r in members]
-        # Rows that differ only in what the estimate does not read share one curve.
-        key = (tuple(x), tuple(estimate))
-        if key not in estimate_drawn:
-            estimate_drawn.add(key)
-            values.plot(x, estimate, "--", color=colour, linewidth=1.5,
-                        label=f"estimate, {label}")
         ratios.plot(x, [number(r["ratio"]) for r in members], "o-", color=colour, markersize=4,
                     label=label)
+        for r in members:
+            curve = estimates.setdefault(heights_label(r), (colour, {}))
+            curve[1][d_over_h(r)] = number(r["estimate"])
+    for label, (colour, points) in estimates.items():
+        x = sorted(points)
+        values.plot(x, [points[v] for v in x], "--", color="black" if len(estimates) == 1
+                    else colour, linewidth=1.5, label=f"estimate, {label}")
     values.set_yscale("log")
     values.set_ylabel("near-end coefficient (saturated)")
     values.set_title(f"{TITLES[configuration]}: estimate and 2-D field solver")
     values.grid(True, which="both", linewidth=0.4, alpha=0.5)
-    values.legend(fontsize=7.5, loc="lower left")
+    values.legend(fontsize=8, loc="lower left")
     ratios.axhspan(0.8, 1.2, color="#2ca02c", alpha=0.12, linewidth=0)
     ratios.axhline(1, color="black", linewidth=0.8)
     ratios.set_yscale("log")
+    ratios.yaxis.set_major_locator(ticker.LogLocator(subs=(1.0, 2.0, 3.0, 5.0), numticks=20))
+    ratios.yaxis.set_major_formatter(ticker.FuncFormatter(lambda v, _: f"{v:g}"))
+    ratios.yaxis.set_minor_formatter(ticker.NullFormatter())
     ratios.set_ylabel("estimate / field solver")
     ratios.set_xlabel("D / H (H: the lower trace's distance to the plane below it)")
     ratios.grid(True, which="both", linewidth=0.4, alpha=0.5)
@@ -103,9 +122,12 @@ def main():
     import matplotlib
     matplotlib.use("svg")
     matplotlib.rcParams["svg.hashsalt"] = "velmorad-accuracy"
-    matplotlib.rcParams["svg.fonttype"] = "none"  # text stays text, in the page's fonts
-    matplotlib.rcParams["font.family"] = "DejaVu Sans"
-    from matplotlib import pyplot
+    # Text stays text, in the help page's fonts, as sharp as the page's own.
+    matplotlib.rcParams["svg.fonttype"] = "none"
+    matplotlib.rcParams["font.family"] = ["sans-serif"]
+    matplotlib.rcParams["font.sans-serif"] = ["DejaVu Sans", "Segoe UI", "Arial", "Helvetica"]
+    matplotlib.rcParams["font.size"] = 10.5
+    from matplotlib import pyplot, ticker
 
     rows = read_table(args.csv)
     out = pathlib.Path(args.out)
@@ -114,7 +136,7 @@ def main():
         if not members:
             print(f"charts.py: no {configuration} rows in {args.csv}", file=sys.stderr)
             return 1
-        draw(pyplot, configuration, members, out)
+        draw(pyplot, ticker, configuration, members, out)
         print(f"wrote {out / chart_name(configuration)}")
     return 0
 
