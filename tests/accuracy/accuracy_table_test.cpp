@@ -48,11 +48,11 @@ TEST(AccuracyTable, EstimateIgnoresWhatTheProgramDoesNotAsk) {
 
 TEST(AccuracyTable, RefusesRowsThatAreNoEntries) {
     const char* const rows[] = {
-        "coplanar,12.6,1.4,4.3,7,7,,,,,,14",     // no such configuration
-        "microstrip,12.6,1.4,4.3,7,8,,,,,,14",   // microstrip has one height
-        "microstrip,12.6,1.4,4.3,7,7,,,,,,",     // no distance: missing data
-        "stripline,5.6,1.4,4.3,,,7,7,7,,,14",    // a stripline height left out
-        "microstrip,12.6,1.4,4.3,7,7,,,,,,14,1", // a cell too many
+        "coplanar,12.6,1.4,4.3,7,7,,,,,,14",      // no such configuration
+        "microstrip,12.6,1.4,4.3,7,8,,,,,,14",    // microstrip has one height
+        "microstrip,12.6,1.4,4.3,7,7,,,,,,",      // no distance: missing data
+        "stripline,5.6,1.4,4.3,,,7,7,7,,,14",     // a stripline height left out
+        "microstrip,12.6,1.4,4.3,7,7,,,,,,14,1",  // a cell too many
     };
     for (const char* row : rows) {
         SCOPED_TRACE(row);

@@ -19,22 +19,22 @@ using calc::Configuration;
 
 // Column numbers of kHeader, counted from 0.
 enum Column : std::size_t {
-    kConfigurationColumn,
-    kWidthColumn,
-    kThicknessColumn,
-    kErColumn,
-    kH1Column,
-    kH2Column,
-    kH1aColumn,
-    kH1bColumn,
-    kH2aColumn,
-    kH2bColumn,
-    kCoverColumn,
-    kDistanceColumn,
-    kKbFieldColumn,
-    kEstimateColumn,
-    kRatioColumn,
-    kColumnCount
+    ConfigurationColumn,
+    WidthColumn,
+    ThicknessColumn,
+    ErColumn,
+    H1Column,
+    H2Column,
+    H1aColumn,
+    H1bColumn,
+    H2aColumn,
+    H2bColumn,
+    CoverColumn,
+    DistanceColumn,
+    KbFieldColumn,
+    EstimateColumn,
+    RatioColumn,
+    ColumnCount
 };
 
 // A rise time of 1 ns against the two-way delay of runs this long (inches):
@@ -90,33 +90,33 @@ std::vector<std::string> SplitCells(std::string_view line) {
 }
 
 double EstimateFor(const std::vector<std::string>& cells) {
-    if (cells.size() != kColumnCount) {
-        throw std::invalid_argument("a row has " + std::to_string(kColumnCount) + " cells");
+    if (cells.size() != ColumnCount) {
+        throw std::invalid_argument("a row has " + std::to_string(ColumnCount) + " cells");
     }
-    const Configuration configuration = ConfigurationNamed(cells[kConfigurationColumn]);
+    const Configuration configuration = ConfigurationNamed(cells[ConfigurationColumn]);
     calc::EntryTexts entries;
     // The geometry fields of each screen, in field order.
     std::vector<Column> geometry;
     switch (configuration) {
         case Configuration::Microstrip:
-            if (cells[kH1Column] != cells[kH2Column]) {
+            if (cells[H1Column] != cells[H2Column]) {
                 throw std::invalid_argument("microstrip traces lie at one height");
             }
-            geometry = {kH1Column};
+            geometry = {H1Column};
             break;
         case Configuration::EmbeddedMicrostrip:
-            geometry = {kH1Column, kH2Column};
+            geometry = {H1Column, H2Column};
             break;
         case Configuration::Stripline:
-            geometry = {kH1aColumn, kH1bColumn, kH2aColumn, kH2bColumn};
+            geometry = {H1aColumn, H1bColumn, H2aColumn, H2bColumn};
             break;
     }
     for (std::size_t field = 0; field < geometry.size(); ++field) {
         entries.at(field) = cells[geometry[field]];
     }
     entries.at(calc::kRiseTimeField - 1) = kRiseTimeNs;
-    entries.at(calc::kErField - 1) = cells[kErColumn];
-    entries.at(calc::kDistanceField - 1) = cells[kDistanceColumn];
+    entries.at(calc::kErField - 1) = cells[ErColumn];
+    entries.at(calc::kDistanceField - 1) = cells[DistanceColumn];
     const double coefficient = Coefficient(configuration, entries, kLongRun);
     if (coefficient != Coefficient(configuration, entries, kLongerRun)) {
         throw std::invalid_argument("the delay ratio is below 1");
@@ -136,9 +136,9 @@ std::string ShortestText(double value) {
 std::string CompletedRow(std::string_view line) {
     std::vector<std::string> cells = SplitCells(line);
     const double estimate = EstimateFor(cells);
-    const double kbField = ParseNumber(cells[kKbFieldColumn]);
-    cells[kEstimateColumn] = ShortestText(estimate);
-    cells[kRatioColumn] = ShortestText(estimate / kbField);
+    const double kbField = ParseNumber(cells[KbFieldColumn]);
+    cells[EstimateColumn] = ShortestText(estimate);
+    cells[RatioColumn] = ShortestText(estimate / kbField);
     std::string row = cells.front();
     for (std::size_t column = 1; column < cells.size(); ++column) {
         row += ',';
