@@ -6,7 +6,8 @@ drawn as a bitmap for atlc (Debian's package), solved, and its saturated
 backward (near-end) crosstalk coefficient Kb derived from the solver's
 results; the program's own estimate for the same entries (unterminated,
 delay ratio 1) comes from velmorad_accuracy_estimate, which links the calc
-library. Run by hand; it takes a while:
+library. Run by hand; it takes about 40 minutes on 7 cores (the microstrip
+solves in their large enclosures take 4 to 8 minutes each):
 
     tools/accuracy/study.py --estimator build/test/bin/velmorad_accuracy_estimate
 
@@ -374,8 +375,10 @@ def main():
             " the lower trace's height above its plane, as wide as high; stripline: as wide,"
             " closed by the two planes):",
         ]
-        lines += [f"#   {c}: pixel {DEFAULT_PIXEL[c]:g} mil, enclosure {DEFAULT_BOX[c]} H,"
-                  f" from D/H = {WIDE_SPACING} on {WIDE_BOX[c]} H" for c in DEFAULT_PIXEL]
+        for c in DEFAULT_PIXEL:
+            wide = (f", from D/H = {WIDE_SPACING} on {WIDE_BOX[c]} H"
+                    if WIDE_BOX[c] != DEFAULT_BOX[c] else "")
+            lines.append(f"#   {c}: pixel {DEFAULT_PIXEL[c]:g} mil, enclosure {DEFAULT_BOX[c]} H{wide}")
         lines.append(f"# atlc convergence cutoff -c {CUTOFF:g}.")
         lines += [
             f"# Copper thickness {COPPER_MIL:g} mil; laminate below the traces"
@@ -394,7 +397,7 @@ def main():
     if left_out and not args.rows:
         lines.append(f"# Left out, as Kb is below {KB_FLOOR:g}, where the solver's printed"
                      " impedances no longer resolve it to 5 %: " + "; ".join(
-                         f"{rows[i].configuration} D = {rows[i].d:g} mil" for i in left_out))
+                         ",".join(rows[i].cells()) for i in left_out))
     lines.append(HEADER)
     for i in chosen:
         kb = results[i][0]
