@@ -11,9 +11,9 @@ solves in their large enclosures take 4 to 8 minutes each):
 
     tools/accuracy/study.py --estimator build/test/bin/velmorad_accuracy_estimate
 
-Options choose the pixel and the enclosure, a subset of rows (to re-run one)
-and the convergence check (--converge), which solves chosen rows at several
-resolutions and enclosures and prints Kb for each.
+--rows solves chosen rows again and prints them instead of writing the table;
+--converge solves chosen rows at the pixel, twice and half of it, and in other
+enclosures, and prints Kb for each.
 """
 
 import argparse
@@ -41,18 +41,17 @@ AIR = (0xFF, 0xFF, 0xFF)
 # The board's dielectric, given its permittivity with -d.
 LAMINATE = (0xCA, 0xCA, 0xFF)
 
-COPPER_MIL = 1.4
+COPPER_MIL = 1.4  # 1 oz copper
 
 # atlc's convergence criterion; its default 1e-4 leaves Kb at wide spacing a
 # few per cent low, and 1e-6 changes it by a quarter per cent more.
 CUTOFF = 1e-5
 # Below this Kb the solver's printed impedances (three decimals) no longer
 # resolve it to 5 %; such rows are left out of the table.
-KB_FLOOR = 1e-4  # 1 oz copper
+KB_FLOOR = 1e-4
 
 HEADER = ("configuration,w_mil,t_mil,er,h1_mil,h2_mil,h1a_mil,h1b_mil,h2a_mil,h2b_mil,"
           "cover_mil,d_mil,kb_field,estimate,ratio")
-COLUMNS = HEADER.split(",")
 
 # Pixel (mil) and enclosure (a square box of this many reference heights,
 # the reference height being H, H1 or H1b; a stripline's box as wide and
@@ -321,7 +320,7 @@ def run_parallel(jobs, work):
 
 
 def converge(rows, indices, jobs):
-    """Kb of the chosen rows at the pixel, half of it, a quarter, and several boxes."""
+    """Kb of the chosen rows at twice the pixel, the pixel and half of it, and in other boxes."""
     work = []
     for i in indices:
         row = rows[i]
@@ -341,8 +340,8 @@ def converge(rows, indices, jobs):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--estimator", required=True,
-                        help="the built velmorad_accuracy_estimate")
+    parser.add_argument("--estimator", help="the built velmorad_accuracy_estimate (needed "
+                        "unless listing rows or checking convergence)")
     parser.add_argument("--out", default="docs/accuracy/field-solver.csv")
     parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
     parser.add_argument("--rows", help="comma-separated row numbers to solve (counted from 0); "
@@ -360,6 +359,8 @@ def main():
     if args.converge:
         converge(rows, [int(i) for i in args.converge.split(",")], args.jobs)
         return 0
+    if not args.estimator:
+        parser.error("--estimator is needed for the program's estimates")
     chosen = [int(i) for i in args.rows.split(",")] if args.rows else range(len(rows))
     work = [(i, rows[i], DEFAULT_PIXEL[rows[i].configuration], enclosure(rows[i]))
             for i in chosen]
