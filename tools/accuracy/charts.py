@@ -45,8 +45,14 @@ def series_label(row):
         return f"{w}, {er}"
     if configuration == "embedded_microstrip":
         return f"H1 {row['h1_mil']}, H2 {row['h2_mil']} mil, {er}"
-    return (f"H1a/H1b {row['h1a_mil']}/{row['h1b_mil']}, "
-            f"H2a/H2b {row['h2a_mil']}/{row['h2b_mil']} mil, {er}")
+    return f"{stripline_heights(row)}, {er}"
+
+
+def stripline_heights(row):
+    """A stripline pair's distances to the planes, upper then lower."""
+    if row["h1a_mil"] == row["h2a_mil"] and row["h1b_mil"] == row["h2b_mil"]:
+        return f"both {row['h1a_mil']}/{row['h1b_mil']} mil"
+    return (f"{row['h1a_mil']}/{row['h1b_mil']} and {row['h2a_mil']}/{row['h2b_mil']} mil")
 
 
 def read_table(path):
@@ -63,8 +69,7 @@ def heights_label(row):
         return "every width and Er"
     if configuration == "embedded_microstrip":
         return f"H1 {row['h1_mil']}, H2 {row['h2_mil']} mil"
-    return (f"H1a/H1b {row['h1a_mil']}/{row['h1b_mil']}, "
-            f"H2a/H2b {row['h2a_mil']}/{row['h2b_mil']} mil")
+    return stripline_heights(row)
 
 
 def draw(pyplot, ticker, configuration, rows, out):
