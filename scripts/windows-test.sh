@@ -2,7 +2,8 @@
 # The Windows part of ./test.sh, under Wine: the unit and GUI tests built for
 # Windows (GUI tests on Qt's offscreen platform), then the packaged program,
 # unzipped, run end to end under a private X server with only the DLLs it
-# ships. The Wine prefix is the build's own (build/windows/wine).
+# ships; last, the packages built again from a copy of the source and
+# compared byte for byte. The Wine prefix is the build's own (build/windows/wine).
 #   scripts/windows-test.sh [HOST_BUILD]   HOST_BUILD: a build of this machine's
 #   own with the tests, which gives the picture recorder and the screens'
 #   geometry; one is made in build/windows/host without it.
@@ -59,3 +60,6 @@ WINEPATH= exec "$velmorad_wine" "$program"
 LAUNCH
 chmod +x "$unpacked/velmorad"
 timeout 300 bash tests/e2e/e2e.sh "$unpacked/velmorad"
+
+echo "== Windows: the packages, built twice"
+VELMORAD_JOBS=$jobs tests/install/reproducible.sh windows "$recorder"
