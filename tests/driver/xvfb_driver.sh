@@ -21,11 +21,13 @@
 # lpstat's answers and the program's messages are matched; keep them in English.
 export LC_ALL=C
 
-readonly x_timeout=10      # seconds for the X server to give its display number
-readonly window_timeout=10 # seconds for a screen to appear or a window to go
-readonly read_timeout=5    # seconds for a field's text to reach the clipboard
-readonly exit_timeout=10   # seconds for the program to end after its last click
-readonly viewer_timeout=5  # seconds for the help viewer to be started
+# The bounds hold on a loaded 2-core machine, where a start of the program
+# alone may take seconds; a run that passes never waits for them in full.
+readonly x_timeout=30      # seconds for the X server to give its display number
+readonly window_timeout=30 # seconds for a screen to appear, a window to go or get the focus
+readonly read_timeout=10   # seconds for a field's text to reach the clipboard
+readonly exit_timeout=30   # seconds for the program to end after its last click
+readonly viewer_timeout=10 # seconds for the help viewer to be started
 readonly nothing_copied='(nothing copied)'
 
 # The screens' geometry as the program builds it, in pixels:
@@ -72,14 +74,15 @@ note() {
 }
 
 # wait_until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds;
-# returns 1 when it has not within SECONDS.
+# returns 1 when it has not within SECONDS of the clock (however slowly each
+# try runs).
 wait_until() {
-    local seconds=$1 tries=0
+    local deadline
+    deadline=$(($(date +%s%N) + $1 * 1000000000))
     shift
     until "$@"; do
-        [ "$tries" -lt $((seconds * 20)) ] || return 1
+        [ "$(date +%s%N)" -lt "$deadline" ] || return 1
         sleep 0.05
-        tries=$((tries + 1))
     done
 }
 
@@ -334,35 +337,57 @@ click() {
     xdo mousemove --window "$window" "$cx" "$cy" click 1
 }
 
+window_focused() { [ "$(xdo getwindowfocus)" = "$window" ]; }
+
+# keys KEY...: the keys, once the current screen has the input focus (keys
+# sent before would go to whichever window had it).
+keys() {
+    wait_until "$window_timeout" window_focused ||
+        fail "$current_screen (window $window) did not get the input focus within ${window_timeout}s"
+    xdo key --clearmodifiers "$@"
+}
+
 # enter FIELD TEXT: replaces the field's text; the click gives it the focus.
 enter() {
     click "$1"
-    xdo key --clearmodifiers ctrl+a
+    keys ctrl+a
     xdo type --delay 10 "$2"
 }
 
-clipboard() { timeout 2 xclip -o -selection clipboard 2>/dev/null || true; }
+clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null || true; }
 
 clipboard_holds() { [ "$(clipboard)" = "$1" ]; }
+
+# A copy has arrived when the clipboard no longer holds the driver's own text,
+# and it is whole when a second reading finds the same; $copied is that text.
+copied=
+copy_arrived() {
+    copied=$(clipboard)
+    [ "$copied" != "$nothing_copied" ] && [ "$(clipboard)" = "$copied" ]
+}
 
 # expect_field FIELD TEXT: the field's whole text, copied to the clipboard and
 # read back from it. The clipboard first gets a text of its own, so that what
 # an earlier field left there cannot pass; the copy arrives a moment after the
-# keys, so the reading is repeated until it shows the text or the time is up;
-# on a loaded machine a copy is now and then lost, so it is asked for again
+# keys, so the clipboard is read until it holds a copy, twice alike; on a
+# loaded machine a copy is now and then lost, so it is asked for again
 # (copying changes nothing). (A hidden field takes no click: the copy is then
 # of the field focused before.) xclip serves its text until the program takes
-# the clipboard over.
+# the clipboard over, which it may only once xclip holds it.
 expect_field() {
     local field=$1 expected=$2 attempt
     printf '%s' "$nothing_copied" | timeout 5 xclip -selection clipboard -i >/dev/null 2>&1
+    wait_until "$read_timeout" clipboard_holds "$nothing_copied" || fail "xclip did not take the clipboard"
     for attempt in 1 2 3; do
         click "$field"
-        xdo key --clearmodifiers ctrl+a ctrl+c
-        wait_until "$read_timeout" clipboard_holds "$expected" && return 0
-        note "copy $attempt of $field on $current_screen read \"$(clipboard)\""
+        keys ctrl+a ctrl+c
+        if wait_until "$read_timeout" copy_arrived; then
+            [ "$copied" = "$expected" ] && return 0
+            fail "$field on $current_screen reads \"$copied\", expected \"$expected\""
+        fi
+        note "copy $attempt of $field on $current_screen did not arrive: the clipboard reads \"$(clipboard)\""
     done
-    fail "$field on $current_screen reads \"$(clipboard)\", expected \"$expected\""
+    fail "no copy of $field on $current_screen arrived, expected \"$expected\""
 }
 
 # open_chooser: "Agree" on the opening screen of the started program.
@@ -403,17 +428,25 @@ EOF
     export PATH=$work/bin:$PATH
 }
 
+# The ink of the current screen's menu bar, as WIDTHxHEIGHT+LEFT+TOP (each
+# one more for the border added), once it is one short caption: a window
+# just shown may not have been drawn yet.
+menu_ink=
+menu_caption() {
+    local shot=$work/menu-bar.png
+    timeout 10 import -window "$window" -crop "${client_width}x$window_menu+0+0" +repage "$shot" || return 1
+    menu_ink=$(convert "$shot" -threshold 50% -bordercolor white -border 1 -format '%@' info:)
+    [[ $menu_ink =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] &&
+        [ "${BASH_REMATCH[1]}" -gt 0 ] && [ "${BASH_REMATCH[1]}" -lt 60 ]
+}
+
 # click_help: clicks the Help title in the current screen's menu bar. Its
 # blank neighbours have no ink, so the dark pixels of the bar are its caption.
 click_help() {
-    local shot=$work/menu-bar.png ink
-    timeout 10 import -window "$window" -crop "${client_width}x$window_menu+0+0" +repage "$shot"
-    ink=$(convert "$shot" -threshold 50% -bordercolor white -border 1 -format '%@' info:)
-    [[ $ink =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no caption found in the menu bar ($ink)"
+    wait_until "$window_timeout" menu_caption ||
+        fail "the menu bar's ink is \"$menu_ink\", not one short caption"
+    [[ $menu_ink =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]
     local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
-    if [ "$w" -eq 0 ] || [ "$w" -ge 60 ]; then
-        fail "the menu bar's ink is $ink, not one short caption"
-    fi
     xdo mousemove --window "$window" $((x - 1 + w / 2)) $((y - 1 + h / 2)) click 1
 }
 
