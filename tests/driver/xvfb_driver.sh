@@ -337,13 +337,22 @@ click() {
     xdo mousemove --window "$window" "$cx" "$cy" click 1
 }
 
-window_focused() { [ "$(xdo getwindowfocus)" = "$window" ]; }
+# The current screen has the input focus: the focus is on it, or the focus
+# follows the pointer (PointerRoot, 1, where Wine leaves it without a window
+# manager) and the pointer is on it.
+window_focused() {
+    local focus
+    focus=$(xdo getwindowfocus -f) || return 1
+    [ "$focus" = "$window" ] && return 0
+    [ "$focus" = 1 ] && [ "$(xdo getmouselocation --shell | sed -n 's/^WINDOW=//p')" = "$window" ]
+}
 
 # keys KEY...: the keys, once the current screen has the input focus (keys
 # sent before would go to whichever window had it).
 keys() {
     wait_until "$window_timeout" window_focused ||
-        fail "$current_screen (window $window) did not get the input focus within ${window_timeout}s"
+        fail "$current_screen (window $window) did not get the input focus within ${window_timeout}s:" \
+            "the focus is on $(xdo getwindowfocus -f), the pointer $(xdo getmouselocation --shell | tr '\n' ' ')"
     xdo key --clearmodifiers "$@"
 }
 
