@@ -62,6 +62,13 @@ client_height=
 
 fail() {
     echo "${session_name:+$session_name: }FAIL: $*" >&2
+    if [ -n "$xvfb_pid" ] && timeout 10 import -window root "$work/failure.png" 2>/dev/null; then
+        echo "--- the screen then: $work/failure.png (VELMORAD_KEEP_TEST_DIR=1 keeps it); its windows:" >&2
+        local id
+        for id in $(xdo search --onlyvisible --name '' 2>/dev/null); do
+            echo "    $id \"$(xdo getwindowname "$id")\" at $(window_geometry "$id")" >&2
+        done
+    fi
     if [ -s "$work/program.err" ]; then
         echo "--- the program's standard error:" >&2
         tail -n 20 "$work/program.err" | sed 's/^/    /' >&2
@@ -161,11 +168,13 @@ session_end() {
 # is taken, so another is drawn. -noreset: by default the server resets when
 # its last client leaves (one program run ending before the next starts), and
 # on a loaded machine a program connecting during that reset is refused.
+# -r: no auto-repeat; a loaded machine may hold a key down between the press
+# and the release the driver sends, long enough for the server to repeat it.
 start_x() {
     local attempt
     for attempt in 1 2 3 4 5; do
         local number=$((1000 + RANDOM % 30000))
-        Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+        Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -r \
             3>"$work/display" >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         wait_until "$x_timeout" x_settled || true
@@ -353,7 +362,7 @@ keys() {
     wait_until "$window_timeout" window_focused ||
         fail "$current_screen (window $window) did not get the input focus within ${window_timeout}s:" \
             "the focus is on $(xdo getwindowfocus -f), the pointer $(xdo getmouselocation --shell | tr '\n' ' ')"
-    xdo key --clearmodifiers "$@"
+    xdo key "$@"
 }
 
 # enter FIELD TEXT: replaces the field's text; the click gives it the focus.
