@@ -6,8 +6,11 @@
 #      under address and undefined-behaviour sanitizers;
 #   3. every fuzz target for a bounded time;
 #   4. the naming check (clang-tidy);
-#   5. the Windows build under Wine: its unit and GUI tests and the packaged
-#      program end to end (scripts/windows-test.sh; VELMORAD_WINDOWS=0 skips it).
+#   5. the release tree and its Debian package, built a second time from a
+#      copy of the source, with Unix Makefiles, and compared byte for byte;
+#   6. the Windows build under Wine: its unit and GUI tests, the packaged
+#      program end to end and its packages built twice and compared
+#      (scripts/windows-test.sh; VELMORAD_WINDOWS=0 skips it).
 # Formatting is checked first, against the repository's .clang-format.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -73,6 +76,9 @@ echo "== identifier naming (clang-tidy, .clang-tidy)"
 own="^$PWD/(app|bench|calc|screens|tests|values)/"
 run-clang-tidy -p build/sanitize -j 8 -quiet -header-filter="$own" "$own" \
     >build/sanitize/naming.log 2>&1 || { grep -A3 'error:' build/sanitize/naming.log; exit 1; }
+
+echo "== the Debian package, built twice"
+VELMORAD_JOBS=$jobs tests/install/reproducible.sh debian
 
 # The Windows build under Wine; VELMORAD_WINDOWS=0 leaves it out of a quick
 # local run (CI never does).

@@ -54,4 +54,10 @@ string(STRIP "${velmorad_debian_changelog}" velmorad_debian_changelog)
 file(CONFIGURE OUTPUT "${velmorad_debian_doc}/changelog" CONTENT "${velmorad_debian_changelog}\n" @ONLY)
 velmorad_install_gzipped("${velmorad_debian_doc}/changelog" "${CMAKE_INSTALL_DOCDIR}")
 
+# Two packs of the same source are byte for byte the same: every file and
+# archive carries the source's date, and every folder the same mode.
+set(CPACK_VELMORAD_SOURCE_DATE_EPOCH "${VELMORAD_SOURCE_DATE_EPOCH}")
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/VelmoradPackageDate.cmake")
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/VelmoradPackageModes.cmake")
+
 include(CPack)

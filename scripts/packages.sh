@@ -23,6 +23,9 @@ velmorad_windows_packages=(
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev perl zip unzip
     wine64 fonts-liberation2 nsis librsvg2-bin icoutils
 )
+# The accuracy study and its charts (tools/accuracy/), run by hand; no build
+# or test needs them (the charts' test skips without matplotlib).
+velmorad_study_packages=(atlc python3 python3-matplotlib)
 
 velmorad_ensure_packages() {
     local missing=()

@@ -32,6 +32,10 @@ recorder=$(realpath "$recorder")
 echo "== velmorad.exe"
 velmorad_windows_configure "$out/release" "$recorder" \
     -DCMAKE_BUILD_TYPE=Release -DVELMORAD_TESTS=OFF >/dev/null
+# The date of every output (cmake/VelmoradSourceDate.cmake); the linker and
+# strip write it as the programs' and the DLLs' time stamps.
+SOURCE_DATE_EPOCH=$(sed -n 's/^VELMORAD_SOURCE_DATE_EPOCH:INTERNAL=//p' "$out/release/CMakeCache.txt")
+export SOURCE_DATE_EPOCH
 cmake --build "$out/release" --parallel "$jobs" --target velmorad
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/release/CMakeCache.txt")
 name=velmorad-$version-windows-x86_64
@@ -71,7 +75,13 @@ done
 "$velmorad_mingw-strip" --strip-all "$stage/velmorad.exe"
 find "$stage" -name '*.dll' -exec "$velmorad_mingw-strip" --strip-unneeded {} +
 
-(cd "$out" && zip -q -r -X "$name.zip" "$name")
+# The same source gives the same bytes: every file dated as the build's
+# outputs are, of a fixed mode, and the zip's entries in sorted order, without
+# owners (-X), their times written in UTC.
+find "$stage" -type d -exec chmod 0755 {} +
+find "$stage" -type f -exec chmod 0644 {} +
+find "$stage" -exec touch --date="@$SOURCE_DATE_EPOCH" {} +
+(cd "$out" && find "$name" | LC_ALL=C sort | TZ=UTC zip -q -X -@ "$name.zip")
 echo "== $out/$name.zip: $(du -k "$out/$name.zip" | cut -f1) KiB; it holds:"
 (cd "$stage" && find . -type f | sort | sed 's|^\./|    |')
 

@@ -3,7 +3,9 @@
 # Windows (GUI tests on Qt's offscreen platform), then the packaged program,
 # unzipped, run end to end under a private X server with only the DLLs it
 # ships, and its installer: installed, upgraded, run from its Start-menu
-# entry and uninstalled. The Wine prefix is the build's own (build/windows/wine).
+# entry and uninstalled; last, the packages built again from a copy of the
+# source and compared byte for byte. The Wine prefix is the build's own
+# (build/windows/wine).
 #   scripts/windows-test.sh [HOST_BUILD]   HOST_BUILD: a build of this machine's
 #   own with the tests, which gives the picture recorder and the screens'
 #   geometry; one is made in build/windows/host without it.
@@ -80,3 +82,6 @@ icon=$out/release/app/velmorad.ico
 bash tests/windows/resources.sh "$stage/velmorad.exe" "$stage-setup.exe" "$icon" "$version"
 bash tests/windows/reproducible_setup.sh "$stage-setup.exe" "$stage" "$icon"
 timeout 600 bash tests/windows/setup.sh "$stage-setup.exe" "$stage" "$icon"
+
+echo "== Windows: the packages, built twice"
+VELMORAD_JOBS=$jobs tests/install/reproducible.sh windows "$recorder"

@@ -15,7 +15,8 @@ export LC_ALL=C
 session=$1
 velmorad=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-readonly start_timeout=10 reader_timeout=10 exit_timeout=10
+# Bounds for a loaded 2-core machine; a run that passes never waits them out.
+readonly start_timeout=30 reader_timeout=30 exit_timeout=30
 
 if [ -z "${VELMORAD_PRIVATE_BUS:-}" ]; then
     # A session bus of its own, which ends with the script; the services it

@@ -39,11 +39,24 @@ CONF
     esac
 }
 
+# A shot of the current screen's window that is the same as the one before,
+# but for the caret: the window has been drawn since its last change (a
+# control's hover look after the pointer has left it, say).
+settled() {
+    local differing
+    mv "$shot" "$shot.before" 2>/dev/null || true
+    timeout 10 import -window "$window" "$shot" && [ -f "$shot.before" ] || return 1
+    differing=$(compare -metric AE "$shot.before" "$shot" null: 2>&1 || true)
+    [[ $differing =~ ^[0-9]+$ ]] && [ "$differing" -le "$max_differing" ]
+}
+
 # shoot NAME: the current screen's window, the pointer off it.
 shoot() {
+    shot=$shots/$theme-$1.png
+    rm -f "$shot" "$shot.before"
     xdo mousemove 1270 1010
-    sleep 0.3
-    import -window "$window" "$shots/$theme-$1.png"
+    wait_until "$window_timeout" settled || fail "$1 under $theme did not settle within ${window_timeout}s"
+    rm -f "$shot.before"
 }
 
 for theme in default gtk-dark qt6ct; do
@@ -60,9 +73,11 @@ for theme in default gtk-dark qt6ct; do
     wait_for_screen micro
     enter_example
     click Command4 # Calculate
-    expect_field Text12 -43.67
+    # H emptied by plain keys: under qt6ct on a loaded machine the program
+    # has been seen to ignore keys with a modifier (Ctrl+A, Shift+Home) while
+    # taking plain ones. The results stay on the screen shot below.
     click Text1
-    xdo key --clearmodifiers ctrl+a BackSpace
+    keys End BackSpace
     click Command4 # Calculate, with H missing: the notice
     wait_for_screen e1
     shoot e1

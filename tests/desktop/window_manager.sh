@@ -73,8 +73,10 @@ no_maximise "$notice"
 echo "the notice $notice is transient for micro $micro" >&2
 
 click Text1 # a click on the calculator screen
-sleep 0.5
-stacked_above "$notice" "$micro" || fail "a click on the calculator buried the notice"
+# Nothing marks that the click changed nothing (the program ignores a click on
+# a screen the notice blocks), so the stacking is watched for a while.
+buried() { ! stacked_above "$notice" "$micro"; }
+! wait_until 2 buried || fail "a click on the calculator buried the notice"
 echo "the notice stays above the calculator after a click on it" >&2
 
 # close_by_frame ID: the manager's own close, as its close button or Alt+F4

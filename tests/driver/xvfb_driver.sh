@@ -21,11 +21,13 @@
 # lpstat's answers and the program's messages are matched; keep them in English.
 export LC_ALL=C
 
-readonly x_timeout=10      # seconds for the X server to give its display number
-readonly window_timeout=10 # seconds for a screen to appear or a window to go
-readonly read_timeout=5    # seconds for a field's text to reach the clipboard
-readonly exit_timeout=10   # seconds for the program to end after its last click
-readonly viewer_timeout=5  # seconds for the help viewer to be started
+# The bounds hold on a loaded 2-core machine, where a start of the program
+# alone may take seconds; a run that passes never waits for them in full.
+readonly x_timeout=30      # seconds for the X server to give its display number
+readonly window_timeout=30 # seconds for a screen to appear, a window to go or get the focus
+readonly read_timeout=10   # seconds for a field's text to reach the clipboard
+readonly exit_timeout=30   # seconds for the program to end after its last click
+readonly viewer_timeout=10 # seconds for the help viewer to be started
 readonly nothing_copied='(nothing copied)'
 
 # The screens' geometry as the program builds it, in pixels:
@@ -60,6 +62,13 @@ client_height=
 
 fail() {
     echo "${session_name:+$session_name: }FAIL: $*" >&2
+    if [ -n "$xvfb_pid" ] && timeout 10 import -window root "$work/failure.png" 2>/dev/null; then
+        echo "--- the screen then: $work/failure.png (VELMORAD_KEEP_TEST_DIR=1 keeps it); its windows:" >&2
+        local id
+        for id in $(xdo search --onlyvisible --name '' 2>/dev/null); do
+            echo "    $id \"$(xdo getwindowname "$id")\" at $(window_geometry "$id")" >&2
+        done
+    fi
     if [ -s "$work/program.err" ]; then
         echo "--- the program's standard error:" >&2
         tail -n 20 "$work/program.err" | sed 's/^/    /' >&2
@@ -72,14 +81,15 @@ note() {
 }
 
 # wait_until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds;
-# returns 1 when it has not within SECONDS.
+# returns 1 when it has not within SECONDS of the clock (however slowly each
+# try runs).
 wait_until() {
-    local seconds=$1 tries=0
+    local deadline
+    deadline=$(($(date +%s%N) + $1 * 1000000000))
     shift
     until "$@"; do
-        [ "$tries" -lt $((seconds * 20)) ] || return 1
+        [ "$(date +%s%N)" -lt "$deadline" ] || return 1
         sleep 0.05
-        tries=$((tries + 1))
     done
 }
 
@@ -169,11 +179,13 @@ session_end() {
 # is taken, so another is drawn. -noreset: by default the server resets when
 # its last client leaves (one program run ending before the next starts), and
 # on a loaded machine a program connecting during that reset is refused.
+# -r: no auto-repeat; a loaded machine may hold a key down between the press
+# and the release the driver sends, long enough for the server to repeat it.
 start_x() {
     local attempt
     for attempt in 1 2 3 4 5; do
         local number=$((1000 + RANDOM % 30000))
-        Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+        Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -r \
             3>"$work/display" >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         wait_until "$x_timeout" x_settled || true
@@ -345,35 +357,66 @@ click() {
     xdo mousemove --window "$window" "$cx" "$cy" click 1
 }
 
+# The current screen has the input focus: the focus is on it, or the focus
+# follows the pointer (PointerRoot, 1, where Wine leaves it without a window
+# manager) and the pointer is on it.
+window_focused() {
+    local focus
+    focus=$(xdo getwindowfocus -f) || return 1
+    [ "$focus" = "$window" ] && return 0
+    [ "$focus" = 1 ] && [ "$(xdo getmouselocation --shell | sed -n 's/^WINDOW=//p')" = "$window" ]
+}
+
+# keys KEY...: the keys, once the current screen has the input focus (keys
+# sent before would go to whichever window had it).
+keys() {
+    wait_until "$window_timeout" window_focused ||
+        fail "$current_screen (window $window) did not get the input focus within ${window_timeout}s:" \
+            "the focus is on $(xdo getwindowfocus -f), the pointer $(xdo getmouselocation --shell | tr '\n' ' ')"
+    xdo key "$@"
+}
+
 # enter FIELD TEXT: replaces the field's text; the click gives it the focus.
 enter() {
     click "$1"
-    xdo key --clearmodifiers ctrl+a
+    keys ctrl+a
     xdo type --delay 10 "$2"
 }
 
-clipboard() { timeout 2 xclip -o -selection clipboard 2>/dev/null || true; }
+clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null || true; }
 
 clipboard_holds() { [ "$(clipboard)" = "$1" ]; }
+
+# A copy has arrived when the clipboard no longer holds the driver's own text,
+# and it is whole when a second reading finds the same; $copied is that text.
+copied=
+copy_arrived() {
+    copied=$(clipboard)
+    [ "$copied" != "$nothing_copied" ] && [ "$(clipboard)" = "$copied" ]
+}
 
 # expect_field FIELD TEXT: the field's whole text, copied to the clipboard and
 # read back from it. The clipboard first gets a text of its own, so that what
 # an earlier field left there cannot pass; the copy arrives a moment after the
-# keys, so the reading is repeated until it shows the text or the time is up;
-# on a loaded machine a copy is now and then lost, so it is asked for again
+# keys, so the clipboard is read until it holds a copy, twice alike; on a
+# loaded machine a copy is now and then lost, so it is asked for again
 # (copying changes nothing). (A hidden field takes no click: the copy is then
 # of the field focused before.) xclip serves its text until the program takes
-# the clipboard over.
+# the clipboard over, which it may only once xclip holds it.
 expect_field() {
     local field=$1 expected=$2 attempt
     printf '%s' "$nothing_copied" | timeout 5 xclip -selection clipboard -i >/dev/null 2>&1
+    wait_until "$read_timeout" clipboard_holds "$nothing_copied" || fail "xclip did not take the clipboard"
     for attempt in 1 2 3; do
         click "$field"
-        xdo key --clearmodifiers ctrl+a ctrl+c
-        wait_until "$read_timeout" clipboard_holds "$expected" && return 0
-        note "copy $attempt of $field on $current_screen read \"$(clipboard)\""
+        keys ctrl+a ctrl+c
+        if wait_until "$read_timeout" copy_arrived; then
+            [ "$copied" = "$expected" ] && return 0
+            fail "$field on $current_screen reads \"$copied\", expected \"$expected\""
+        fi
+        note "copy $attempt of $field on $current_screen did not arrive: the clipboard reads \"$(clipboard)\""
     done
-    fail "$field on $current_screen reads \"$(clipboard)\", expected \"$expected\""
+    fail "no copy of $field on $current_screen arrived, expected \"$expected\""
 }
 
 # open_chooser: "Agree" on the opening screen of the started program.
@@ -414,17 +457,25 @@ EOF
     export PATH=$work/bin:$PATH
 }
 
+# The ink of the current screen's menu bar, as WIDTHxHEIGHT+LEFT+TOP (each
+# one more for the border added), once it is one short caption: a window
+# just shown may not have been drawn yet.
+menu_ink=
+menu_caption() {
+    local shot=$work/menu-bar.png
+    timeout 10 import -window "$window" -crop "${client_width}x$window_menu+0+0" +repage "$shot" || return 1
+    menu_ink=$(convert "$shot" -threshold 50% -bordercolor white -border 1 -format '%@' info:)
+    [[ $menu_ink =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] &&
+        [ "${BASH_REMATCH[1]}" -gt 0 ] && [ "${BASH_REMATCH[1]}" -lt 60 ]
+}
+
 # click_help: clicks the Help title in the current screen's menu bar. Its
 # blank neighbours have no ink, so the dark pixels of the bar are its caption.
 click_help() {
-    local shot=$work/menu-bar.png ink
-    timeout 10 import -window "$window" -crop "${client_width}x$window_menu+0+0" +repage "$shot"
-    ink=$(convert "$shot" -threshold 50% -bordercolor white -border 1 -format '%@' info:)
-    [[ $ink =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no caption found in the menu bar ($ink)"
+    wait_until "$window_timeout" menu_caption ||
+        fail "the menu bar's ink is \"$menu_ink\", not one short caption"
+    [[ $menu_ink =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]
     local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
-    if [ "$w" -eq 0 ] || [ "$w" -ge 60 ]; then
-        fail "the menu bar's ink is $ink, not one short caption"
-    fi
     xdo mousemove --window "$window" $((x - 1 + w / 2)) $((y - 1 + h / 2)) click 1
 }
 

@@ -66,7 +66,7 @@ enter Text1 9
 kill -TERM "$program_pid"
 expect_exit 1
 told() { grep -q "^velmorad: the entries were not saved: .*velmorad\\.dat.*: File too large$" "$work/program.err"; }
-wait_until 5 told || fail "no line on standard error naming the file and the reason"
+wait_until "$read_timeout" told || fail "no line on standard error naming the file and the reason"
 expect_file "$work/example.dat"
 
 echo "signals: passed"

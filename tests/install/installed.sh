@@ -34,6 +34,11 @@ check_installed_files() {
         [ -f "$prefix/$file" ] || fail "$file is not installed below $prefix"
     done
     [ -x "$prefix/bin/velmorad" ] || fail "the installed program is not executable"
+    # Every picture and stylesheet that the help page names lies beside it.
+    local help=$prefix/share/velmorad/help name
+    while read -r name; do
+        [ -f "$help/$name" ] || fail "the help page's $name is not installed beside it"
+    done < <(grep -o -E '(src|href)="[^"#:]+"' "$help/velmorad.html" | sed -E 's/^[a-z]+="(.*)"$/\1/')
 
     # The entry starts the installed program and shows the installed icon.
     local entry=$prefix/share/applications/$app_id.desktop exec icon

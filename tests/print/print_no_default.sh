@@ -8,7 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/../driver/xvfb_driver.sh"
 velmorad=$(realpath "$1")
 
-readonly message_timeout=5 # seconds for the message to appear
+readonly message_timeout=15 # seconds for the message to appear
 
 require_root "printing through a private cupsd"
 session_begin print-no-default

@@ -1,0 +1,150 @@
+#!/usr/bin/python3
+"""Draws the help document's accuracy charts from the field-solver table.
+
+One SVG per cross-section: above, the field solver's near-end coefficient and
+the program's estimate against D/H; below, their ratio with the band of
++-20 %. Needs python3-matplotlib (Debian). The output is the same bytes on
+every run, so that the committed charts can be checked against the table:
+
+    tools/accuracy/charts.py [--csv docs/accuracy/field-solver.csv] [--out docs/help]
+"""
+
+import argparse
+import csv
+import pathlib
+import sys
+
+TITLES = {
+    "microstrip": "Microstrip",
+    "embedded_microstrip": "Embedded microstrip",
+    "stripline": "Stripline",
+}
+
+
+def chart_name(configuration):
+    return f"accuracy-{configuration.replace('_', '-')}.svg"
+
+
+def number(text):
+    return float(text) if text else None
+
+
+def reference_height(row):
+    """The H of D/H: the lower trace's distance to the plane below it."""
+    if row["configuration"] == "stripline":
+        return number(row["h1b_mil"])
+    return min(number(row["h1_mil"]), number(row["h2_mil"]))
+
+
+def series_label(row):
+    """What tells one set of rows of a cross-section from another."""
+    w = f"w {row['w_mil']} mil"
+    er = f"Er {row['er']}"
+    configuration = row["configuration"]
+    if configuration == "microstrip":
+        return f"{w}, {er}"
+    if configuration == "embedded_microstrip":
+        return f"H1 {row['h1_mil']}, H2 {row['h2_mil']} mil, {er}"
+    return f"{stripline_heights(row)}, {er}"
+
+
+def stripline_heights(row):
+    """A stripline pair's distances to the planes, upper then lower."""
+    if row["h1a_mil"] == row["h2a_mil"] and row["h1b_mil"] == row["h2b_mil"]:
+        return f"both {row['h1a_mil']}/{row['h1b_mil']} mil"
+    return (f"{row['h1a_mil']}/{row['h1b_mil']} and {row['h2a_mil']}/{row['h2b_mil']} mil")
+
+
+def read_table(path):
+    with open(path, newline="") as f:
+        lines = [line for line in f if not line.startswith("#")]
+    return list(csv.DictReader(lines))
+
+
+def heights_label(row):
+    """The entries that the estimate reads besides D (and Er, which it does not
+    use once the delay ratio is 1)."""
+    configuration = row["configuration"]
+    if configuration == "microstrip":
+        return "every width and Er"
+    if configuration == "embedded_microstrip":
+        return f"H1 {row['h1_mil']}, H2 {row['h2_mil']} mil"
+    return stripline_heights(row)
+
+
+def draw(pyplot, ticker, configuration, rows, out):
+    def d_over_h(row):
+        return number(row["d_mil"]) / reference_height(row)
+
+    series = {}
+    for row in sorted(rows, key=d_over_h):
+        series.setdefault(series_label(row), []).append(row)
+    figure, (values, ratios) = pyplot.subplots(
+        2, 1, figsize=(6.4, 6.6), sharex=True, gridspec_kw={"height_ratios": [3, 2]})
+    colours = pyplot.rcParams["axes.prop_cycle"].by_key()["color"]
+    # The estimate depends on the heights and D alone: one curve for each set
+    # of heights, in the colour of its first series.
+    estimates = {}
+    for colour, (label, members) in zip(colours, series.items()):
+        x = [d_over_h(r) for r in members]
+        values.plot(x, [number(r["kb_field"]) for r in members], "o-", color=colour,
+                    markersize=4, label=f"field solver, {label}")
+        ratios.plot(x, [number(r["ratio"]) for r in members], "o-", color=colour, markersize=4,
+                    label=label)
+        for r in members:
+            curve = estimates.setdefault(heights_label(r), (colour, {}))
+            curve[1][d_over_h(r)] = number(r["estimate"])
+    for label, (colour, points) in estimates.items():
+        x = sorted(points)
+        values.plot(x, [points[v] for v in x], "--", color="black" if len(estimates) == 1
+                    else colour, linewidth=1.5, label=f"estimate, {label}")
+    values.set_yscale("log")
+    values.set_ylabel("near-end coefficient (saturated)")
+    values.set_title(f"{TITLES[configuration]}: estimate and 2-D field solver")
+    values.grid(True, which="both", linewidth=0.4, alpha=0.5)
+    values.legend(fontsize=8, loc="lower left")
+    ratios.axhspan(0.8, 1.2, color="#2ca02c", alpha=0.12, linewidth=0)
+    ratios.axhline(1, color="black", linewidth=0.8)
+    ratios.set_yscale("log")
+    ratios.yaxis.set_major_locator(ticker.LogLocator(subs=(1.0, 2.0, 3.0, 5.0), numticks=20))
+    ratios.yaxis.set_major_formatter(ticker.FuncFormatter(lambda v, _: f"{v:g}"))
+    ratios.yaxis.set_minor_formatter(ticker.NullFormatter())
+    ratios.set_ylabel("estimate / field solver")
+    ratios.set_xlabel("D / H (H: the lower trace's distance to the plane below it)")
+    ratios.grid(True, which="both", linewidth=0.4, alpha=0.5)
+    ratios.text(0.99, 0.03, "band: within \u00b120 %", transform=ratios.transAxes,
+                ha="right", va="bottom", fontsize=8)
+    figure.tight_layout()
+    figure.savefig(out / chart_name(configuration), format="svg", metadata={"Date": None})
+    pyplot.close(figure)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--csv", default="docs/accuracy/field-solver.csv")
+    parser.add_argument("--out", default="docs/help")
+    args = parser.parse_args()
+    import matplotlib
+    matplotlib.use("svg")
+    matplotlib.rcParams["svg.hashsalt"] = "velmorad-accuracy"
+    # Text stays text, in the help page's fonts, as sharp as the page's own.
+    matplotlib.rcParams["svg.fonttype"] = "none"
+    matplotlib.rcParams["font.family"] = ["sans-serif"]
+    matplotlib.rcParams["font.sans-serif"] = ["DejaVu Sans", "Segoe UI", "Arial", "Helvetica"]
+    matplotlib.rcParams["font.size"] = 10.5
+    from matplotlib import pyplot, ticker
+
+    rows = read_table(args.csv)
+    out = pathlib.Path(args.out)
+    for configuration in TITLES:
+        members = [r for r in rows if r["configuration"] == configuration]
+        if not members:
+            print(f"charts.py: no {configuration} rows in {args.csv}", file=sys.stderr)
+            return 1
+        draw(pyplot, ticker, configuration, members, out)
+        print(f"wrote {out / chart_name(configuration)}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

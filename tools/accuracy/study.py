@@ -1,0 +1,417 @@
+#!/usr/bin/python3
+"""Measures the crosstalk estimate against a 2-D field solver.
+
+For every cross-section of docs/accuracy/field-solver.csv the coupled pair is
+drawn as a bitmap for atlc (Debian's package), solved, and its saturated
+backward (near-end) crosstalk coefficient Kb derived from the solver's
+results; the program's own estimate for the same entries (unterminated,
+delay ratio 1) comes from velmorad_accuracy_estimate, which links the calc
+library. Run by hand; it takes about 40 minutes on 7 cores (the microstrip
+solves in their large enclosures take 4 to 8 minutes each):
+
+    tools/accuracy/study.py --estimator build/test/bin/velmorad_accuracy_estimate
+
+--rows solves chosen rows again and prints them instead of writing the table;
+--converge solves chosen rows at the pixel, twice and half of it, and in other
+enclosures, and prints Kb for each.
+"""
+
+import argparse
+import concurrent.futures
+import dataclasses
+import datetime
+import math
+import os
+import pathlib
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+SPEED_OF_LIGHT = 299792458.0  # m/s
+
+# atlc's conductor colours: red is the live conductor (+1 V), green ground
+# (0 V), blue the negative conductor (-1 V) of a coupler. White is vacuum.
+RED = (0xFF, 0x00, 0x00)
+GREEN = (0x00, 0xFF, 0x00)
+BLUE = (0x00, 0x00, 0xFF)
+AIR = (0xFF, 0xFF, 0xFF)
+# The board's dielectric, given its permittivity with -d.
+LAMINATE = (0xCA, 0xCA, 0xFF)
+
+COPPER_MIL = 1.4  # 1 oz copper
+
+# atlc's convergence criterion; its default 1e-4 leaves Kb at wide spacing a
+# few per cent low, and 1e-6 changes it by a quarter per cent more.
+CUTOFF = 1e-5
+# Below this Kb the solver's printed impedances (three decimals) no longer
+# resolve it to 5 %; such rows are left out of the table.
+KB_FLOOR = 1e-4
+
+HEADER = ("configuration,w_mil,t_mil,er,h1_mil,h2_mil,h1a_mil,h1b_mil,h2a_mil,h2b_mil,"
+          "cover_mil,d_mil,kb_field,estimate,ratio")
+
+# Pixel (mil) and enclosure (a square box of this many reference heights,
+# the reference height being H, H1 or H1b; a stripline's box as wide and
+# closed by its planes) of each cross-section, chosen by the convergence
+# check. Microstrip fields reach far sideways: from D/H = 5 on the box is
+# twice as large.
+DEFAULT_PIXEL = {"microstrip": 0.35, "embedded_microstrip": 0.35, "stripline": 0.0875}
+DEFAULT_BOX = {"microstrip": 35, "embedded_microstrip": 35, "stripline": 35}
+WIDE_SPACING = 5
+WIDE_BOX = {"microstrip": 70, "embedded_microstrip": 70, "stripline": 35}
+
+
+def enclosure(row):
+    if row.d / row.reference_height() >= WIDE_SPACING:
+        return WIDE_BOX[row.configuration]
+    return DEFAULT_BOX[row.configuration]
+
+
+@dataclasses.dataclass(frozen=True)
+class Row:
+    """One solve: the program's entries for one pair of traces."""
+    configuration: str
+    w: float
+    er: float
+    d: float
+    h1: float = None  # microstrip, embedded microstrip: plane to underside
+    h2: float = None
+    h1a: float = None  # stripline: top face to the upper plane
+    h1b: float = None  # stripline: underside to the lower plane
+    h2a: float = None
+    h2b: float = None
+    cover: float = None  # embedded microstrip: dielectric above the higher trace
+    t: float = COPPER_MIL
+
+    def reference_height(self):
+        """H of the charts' D/H: the lower trace's height above its plane."""
+        if self.configuration == "stripline":
+            return self.h1b
+        return min(self.h1, self.h2)
+
+    def symmetric(self):
+        if self.configuration == "stripline":
+            return self.h1a == self.h2a and self.h1b == self.h2b
+        return self.h1 == self.h2
+
+    def cells(self):
+        def text(value):
+            return "" if value is None else f"{value:g}"
+        return [self.configuration, text(self.w), text(self.t), text(self.er), text(self.h1),
+                text(self.h2), text(self.h1a), text(self.h1b), text(self.h2a), text(self.h2b),
+                text(self.cover), text(self.d)]
+
+
+def study_rows():
+    """The cross-sections solved, each over D/H from 1 or less to 10."""
+    rows = []
+    ratios = (0.5, 0.75, 1, 1.25, 1.5, 2, 2.5, 3, 4, 5, 6, 8, 10)
+
+    def spacings(h, w, same_layer):
+        # Traces on one layer keep at least 1.4 mil of gap between their edges.
+        return [r * h for r in ratios if not same_layer or r * h - w >= COPPER_MIL - 1e-9]
+
+    # Microstrip, H = 7 mil: a narrow, a 50-ohm and a wide trace on Er 4.3,
+    # and the 50-ohm trace on Er 3.
+    h = 7.0
+    for w, er in ((4.2, 4.3), (12.6, 4.3), (21.0, 4.3), (12.6, 3.0)):
+        rows += [Row("microstrip", w, er, d, h1=h, h2=h) for d in spacings(h, w, True)]
+    # Embedded microstrip under 4.2 mil of cover: a pair at one height and a
+    # pair 2.8 mil apart vertically (trace 2 above trace 1).
+    w = 8.4
+    rows += [Row("embedded_microstrip", w, 4.3, d, h1=h, h2=h, cover=4.2)
+             for d in spacings(h, w, True)]
+    rows += [Row("embedded_microstrip", w, 4.3, d, h1=h, h2=h + COPPER_MIL + 2.8, cover=4.2)
+             for d in spacings(h, w, False)]
+    # Stripline 7 mil from each plane on Er 4.3 and Er 3, and a dual
+    # stripline whose traces lie 4.2 mil apart vertically.
+    w = 5.6
+    for er in (4.3, 3.0):
+        rows += [Row("stripline", w, er, d, h1a=h, h1b=h, h2a=h, h2b=h)
+                 for d in spacings(h, w, True)]
+    far = h + COPPER_MIL + 4.2
+    rows += [Row("stripline", w, 4.3, d, h1a=far, h1b=h, h2a=h, h2b=far)
+             for d in spacings(h, w, False)]
+    return rows
+
+
+def write_bmp(path, width, height, colour_at):
+    """A 24-bit uncompressed bitmap; colour_at(x, y) counts y from the top."""
+    stride = (width * 3 + 3) // 4 * 4
+    pad = bytes(stride - width * 3)
+    lines = []
+    for y in range(height - 1, -1, -1):  # bitmaps store the bottom line first
+        line = bytearray()
+        for x in range(width):
+            r, g, b = colour_at(x, y)
+            line += bytes((b, g, r))
+        lines.append(bytes(line) + pad)
+    data = b"".join(lines)
+    header = b"BM" + struct.pack("<IHHI", 14 + 40 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    pathlib.Path(path).write_bytes(header + info + data)
+
+
+def pixels(length, pixel):
+    count = round(length / pixel)
+    if abs(count * pixel - length) > 1e-6:
+        raise ValueError(f"{length} mil is no whole number of {pixel} mil pixels")
+    return count
+
+
+class Drawing:
+    """The cross-section as rectangles in pixels, y counted up from the lower plane."""
+
+    def __init__(self, row, pixel, box):
+        self.row = row
+        self.pixel = pixel
+        ref = pixels(row.reference_height(), pixel)
+        self.width = box * ref
+        w = pixels(row.w, pixel)
+        d = pixels(row.d, pixel)
+        t = pixels(row.t, pixel)
+        # The pair's centre lies in the middle of the box.
+        left1 = (self.width - d - w) // 2
+        if row.configuration == "stripline":
+            bottom1 = pixels(row.h1b, pixel)
+            bottom2 = pixels(row.h2b, pixel)
+            top = pixels(row.h1b + row.t + row.h1a, pixel)
+            if top != pixels(row.h2b + row.t + row.h2a, pixel):
+                raise ValueError("the two traces' distances give two plane spacings")
+            self.dielectric_top = top
+            self.height = top  # the upper plane closes the box
+            self.upper_plane = True
+        else:
+            bottom1 = pixels(row.h1, pixel)
+            bottom2 = pixels(row.h2, pixel)
+            cover = pixels(row.cover, pixel) if row.cover is not None else 0
+            self.dielectric_top = (max(bottom1, bottom2) + t + cover if cover
+                                   else min(bottom1, bottom2))
+            self.height = box * ref
+            self.upper_plane = False
+        self.traces = ((left1, bottom1, w, t), (left1 + d, bottom2, w, t))
+        if left1 < 2 or left1 + d + w > self.width - 2 or max(bottom1, bottom2) + t >= self.height:
+            raise ValueError("the pair does not fit in the box")
+
+    def write(self, path, colours):
+        """colours: the colour of trace 1 and of trace 2."""
+        # The box is one pixel of ground on every side; the lower plane is its
+        # bottom edge, y = 0, so heights above the plane start at y = 1.
+        outer_h = self.height + 2
+
+        def colour_at(x, y_top):
+            y = outer_h - 2 - y_top  # 0 just above the lower plane's pixel
+            if x == 0 or x == self.width + 1 or y < 0 or y >= self.height:
+                return GREEN
+            for (left, bottom, w, t), colour in zip(self.traces, colours):
+                if left <= x - 1 < left + w and bottom <= y < bottom + t:
+                    return colour
+            return LAMINATE if y < self.dielectric_top else AIR
+
+        write_bmp(path, self.width + 2, outer_h, colour_at)
+
+
+LINE = re.compile(r"(\w+)=\s*([-+0-9.eE]+|\?+)")
+
+
+def run_atlc(bitmap, er):
+    """Solves one bitmap; the solver's named results from its last line."""
+    done = subprocess.run(["atlc", "-s", "-S", "-c", f"{CUTOFF:g}", "-d", f"CACAFF={er:g}",
+                           str(bitmap)],
+                          capture_output=True, text=True, check=True)
+    last = done.stdout.strip().splitlines()[-1]
+    values = dict(LINE.findall(last))
+    return {k: float(v) for k, v in values.items() if k != "VERSION" and not v.startswith("?")}
+
+
+def solve(row, pixel, box):
+    """Kb of one row, the lines' effective permittivity and the solve's time."""
+    drawing = Drawing(row, pixel, box)
+    started = time.monotonic()
+    with tempfile.TemporaryDirectory(prefix="velmorad-atlc-") as folder:
+        bitmap = pathlib.Path(folder) / "pair.bmp"
+        if row.symmetric():
+            # One coupler solve: odd mode (+1 V, -1 V) and even mode (+1 V, +1 V).
+            drawing.write(bitmap, (RED, BLUE))
+            r = run_atlc(bitmap, row.er)
+            kb, er_eff = kb_from_modes(r["Zodd"], r["Zeven"], r["Er_odd"], r["Er_even"])
+        else:
+            # Three two-conductor solves: each trace live with the other grounded,
+            # then both live; the capacitance and vacuum capacitance matrices follow.
+            solves = []
+            for colours in ((RED, GREEN), (GREEN, RED), (RED, RED)):
+                drawing.write(bitmap, colours)
+                solves.append(run_atlc(bitmap, row.er))
+            kb, er_eff = kb_from_three(*solves, homogeneous=row.configuration == "stripline",
+                                       er=row.er)
+    return kb, er_eff, time.monotonic() - started
+
+
+def kb_from_modes(z_odd, z_even, er_odd, er_even):
+    """Kb = (Lm/L + Cm/C) / 4 of a symmetric pair from its even and odd modes.
+
+    Each mode's line has L = Z·sqrt(Er_eff)/c and C = sqrt(Er_eff)/(c·Z) per
+    metre; even = self + mutual for L and self - mutual for C, odd the reverse.
+    """
+    l_even = z_even * math.sqrt(er_even) / SPEED_OF_LIGHT
+    l_odd = z_odd * math.sqrt(er_odd) / SPEED_OF_LIGHT
+    c_even = math.sqrt(er_even) / (SPEED_OF_LIGHT * z_even)
+    c_odd = math.sqrt(er_odd) / (SPEED_OF_LIGHT * z_odd)
+    inductive = (l_even - l_odd) / (l_even + l_odd)
+    capacitive = (c_odd - c_even) / (c_odd + c_even)
+    return (inductive + capacitive) / 4, (er_odd + er_even) / 2
+
+
+def kb_from_three(first, second, both, homogeneous, er):
+    """Kb = (Cm/sqrt(C11·C22) + Lm/sqrt(L11·L22)) / 4 from three solves.
+
+    C11 and C22 are each trace's capacitance with the other grounded, and both
+    live give C11 + C22 - 2·Cm. The inductance matrix is the inverse of the
+    vacuum capacitance matrix (C0 = 1/(c²·L) of each solve) times 1/c², so its
+    coupling Lm/sqrt(L11·L22) is C0m/sqrt(C0_11·C0_22). Capacitances come
+    from the most precise figures printed: Zo has five digits, L and C four,
+    Er three; in one dielectric Er is known exactly and C = sqrt(Er)/(c·Zo).
+    """
+    def coupling(c11, c22, c_both):
+        return (c11 + c22 - c_both) / 2 / math.sqrt(c11 * c22)
+
+    solves = (first, second, both)
+    if homogeneous:
+        loaded = [math.sqrt(er) / (SPEED_OF_LIGHT * s["Zo"]) for s in solves]
+        vacuum = [c / er for c in loaded]
+    else:
+        loaded = [s["L"] / s["Zo"]**2 for s in solves]
+        vacuum = [1 / (SPEED_OF_LIGHT**2 * s["L"]) for s in solves]
+    capacitive = coupling(*loaded)
+    inductive = coupling(*vacuum)
+    return (capacitive + inductive) / 4, (first["Er"] + second["Er"]) / 2
+
+
+def estimates(estimator, lines):
+    """The CSV lines with the calc library's estimate and the ratio filled in."""
+    done = subprocess.run([estimator], input="\n".join(lines) + "\n", capture_output=True,
+                          text=True, check=True)
+    return done.stdout
+
+
+def atlc_version():
+    done = subprocess.run(["atlc"], capture_output=True, text=True)
+    found = re.search(r"atlc (\d[\d.]*)", done.stdout + done.stderr)
+    return found.group(1) if found else "unknown"
+
+
+def run_parallel(jobs, work):
+    """Runs (label, row, pixel, box) solves on jobs processes, printing progress."""
+    results = {}
+    with concurrent.futures.ProcessPoolExecutor(max_workers=jobs) as pool:
+        futures = {pool.submit(solve, row, pixel, box): (label, row, pixel, box)
+                   for label, row, pixel, box in work}
+        for count, future in enumerate(concurrent.futures.as_completed(futures), 1):
+            label, row, pixel, box = futures[future]
+            kb, er_eff, seconds = future.result()
+            results[label] = (kb, er_eff, seconds)
+            print(f"[{count}/{len(work)}] {label}: {row.configuration} w={row.w:g} er={row.er:g} "
+                  f"D/H={row.d / row.reference_height():g} pixel={pixel:g} box={box}: "
+                  f"Kb={kb:.5g} Er_eff={er_eff:.3f} ({seconds:.1f} s)", flush=True)
+    return results
+
+
+def converge(rows, indices, jobs):
+    """Kb of the chosen rows at twice the pixel, the pixel and half of it, and in other boxes."""
+    work = []
+    for i in indices:
+        row = rows[i]
+        pixel = DEFAULT_PIXEL[row.configuration]
+        box = enclosure(row)
+        for p in (pixel * 2, pixel, pixel / 2):
+            try:
+                Drawing(row, p, box)
+            except ValueError:
+                continue
+            work.append((f"row {i} pixel {p:g}", row, p, box))
+        for b in (b for b in (14, 35, 70, 100) if b != box):
+            work.append((f"row {i} box {b}", row, pixel, b))
+    for label, (kb, er_eff, seconds) in sorted(run_parallel(jobs, work).items()):
+        print(f"{label}: Kb={kb:.5g} Er_eff={er_eff:.3f} ({seconds:.1f} s)")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--estimator", help="the built velmorad_accuracy_estimate (needed "
+                        "unless listing rows or checking convergence)")
+    parser.add_argument("--out", default="docs/accuracy/field-solver.csv")
+    parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
+    parser.add_argument("--rows", help="comma-separated row numbers to solve (counted from 0); "
+                        "printed, not written")
+    parser.add_argument("--converge", help="comma-separated row numbers for the convergence "
+                        "check")
+    parser.add_argument("--list", action="store_true", help="list the rows and stop")
+    args = parser.parse_args()
+
+    rows = study_rows()
+    if args.list:
+        for i, row in enumerate(rows):
+            print(i, ",".join(row.cells()))
+        return 0
+    if args.converge:
+        converge(rows, [int(i) for i in args.converge.split(",")], args.jobs)
+        return 0
+    if not args.estimator:
+        parser.error("--estimator is needed for the program's estimates")
+    chosen = [int(i) for i in args.rows.split(",")] if args.rows else range(len(rows))
+    work = [(i, rows[i], DEFAULT_PIXEL[rows[i].configuration], enclosure(rows[i]))
+            for i in chosen]
+    started = time.monotonic()
+    results = run_parallel(args.jobs, work)
+    print(f"{len(work)} rows in {time.monotonic() - started:.0f} s on {args.jobs} processes")
+
+    lines = []
+    if not args.rows:
+        lines += [
+            f"# Field solver: atlc {atlc_version()} (atlc -s -S, dielectric by colour with -d).",
+            "# Pixel and enclosure per cross-section (the enclosure a grounded box of N times"
+            " the lower trace's height above its plane, as wide as high; stripline: as wide,"
+            " closed by the two planes):",
+        ]
+        for c in DEFAULT_PIXEL:
+            wide = (f", from D/H = {WIDE_SPACING} on {WIDE_BOX[c]} H"
+                    if WIDE_BOX[c] != DEFAULT_BOX[c] else "")
+            lines.append(f"#   {c}: pixel {DEFAULT_PIXEL[c]:g} mil, enclosure {DEFAULT_BOX[c]} H{wide}")
+        lines.append(f"# atlc convergence cutoff -c {CUTOFF:g}.")
+        lines += [
+            f"# Copper thickness {COPPER_MIL:g} mil; laminate below the traces"
+            " (microstrip), up to cover_mil above the higher trace (embedded microstrip) or"
+            " between the planes (stripline); air elsewhere.",
+            "# kb_field is the saturated backward (near-end) crosstalk Kb = (Lm/L + Cm/C)/4:"
+            " for a pair at one height from one coupler solve (Zodd, Zeven, Er_odd,"
+            " Er_even; L = Z*sqrt(Er)/c, C = sqrt(Er)/(c*Z) of each mode); for a pair at two"
+            " heights from three two-conductor solves (each trace live with the other"
+            " grounded, then both live) as (Cm/sqrt(C11*C22) + Lm/sqrt(L11*L22))/4.",
+            "# estimate is the program's coefficient for the row's entries, unterminated,"
+            " with the delay ratio 1; ratio = estimate / kb_field.",
+            f"# Solved {datetime.date.today().isoformat()}.",
+        ]
+    left_out = [i for i in chosen if results[i][0] < KB_FLOOR]
+    if left_out and not args.rows:
+        lines.append(f"# Left out, as Kb is below {KB_FLOOR:g}, where the solver's printed"
+                     " impedances no longer resolve it to 5 %: " + "; ".join(
+                         ",".join(rows[i].cells()) for i in left_out))
+    lines.append(HEADER)
+    for i in chosen:
+        kb = results[i][0]
+        if i not in left_out or args.rows:
+            lines.append(",".join(rows[i].cells() + [f"{kb:.5g}", "", ""]))
+    text = estimates(args.estimator, lines)
+    if args.rows:
+        sys.stdout.write(text)
+    else:
+        pathlib.Path(args.out).write_text(text)
+        print(f"wrote {args.out}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
