@@ -17,14 +17,15 @@ velmorad_test_packages=(
     lintian appstream groff-base man-db shellcheck
     weston openbox wmctrl qt6ct qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus
     orca speech-dispatcher speech-dispatcher-espeak-ng kwin-wayland sway
+    python3-matplotlib
 )
 # Cross-building Qt and the program for Windows, packaging it, testing it under Wine.
 velmorad_windows_packages=(
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev perl zip unzip
     wine64 fonts-liberation2 nsis librsvg2-bin icoutils
 )
-# The accuracy study and its charts (tools/accuracy/), run by hand; no build
-# or test needs them (the charts' test skips without matplotlib).
+# The accuracy study (tools/accuracy/), run by hand; its charts are drawn
+# again by a test, so matplotlib is among the test packages too.
 velmorad_study_packages=(atlc python3 python3-matplotlib)
 
 velmorad_ensure_packages() {
