@@ -1,14 +1,14 @@
 #include <QApplication>
 
-#include "accessibility.h"
-#include "appearance.h"
-#include "desktop_link.h"
-#include "process_start.h"
+#include "platform/accessibility.h"
+#include "platform/appearance.h"
+#include "platform/desktop_link.h"
+#include "platform/process_start.h"
 #include "screen_flow.h"
 #ifdef Q_OS_WIN
-#include "session_end.h"
+#include "platform/session_end.h"
 #else
-#include "end_signals.h"
+#include "platform/end_signals.h"
 #endif
 
 int main(int argc, char* argv[]) {

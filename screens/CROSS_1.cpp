@@ -1,14 +1,14 @@
 #include "CROSS_1.h"
 
 #include "artwork.h"
-#include "elements.h"
+#include "kit/elements.h"
 
 namespace velmorad::screens {
 namespace {
 
 constexpr Element kLayout[] = {
-    Button("Command2", {5160, 5040, 1815, 495}, "Disagree"),
-    Button("Command1", {1680, 5040, 1695, 495}, "Agree"),
+    Button(COpen::kDisagree, {5160, 5040, 1815, 495}, "Disagree"),
+    Button(COpen::kAgree, {1680, 5040, 1695, 495}, "Agree"),
     // The vector logo is scaled to fill its box.
     Picture("Picture1", {2160, 120, 3855, 1455}, artwork::kLogo, 3855 / kTwipsPerPixel,
             1455 / kTwipsPerPixel),
@@ -17,8 +17,13 @@ constexpr Element kLayout[] = {
 
 }  // namespace
 
-COpen::COpen() : ScreenWindow({kName, "Brenwick Crosstalk Calculator", {105, 390, 9075, 5625}}) {
+COpen::COpen()
+    : ScreenWindow({.name = kName,
+                    .title = "Brenwick Crosstalk Calculator",
+                    .client = {105, 390, 9075, 5625},
+                    .heardAs = HeardAs::Dialog}) {
     BuildElements(client(), kLayout);
+    artwork::NamePictures(*client());
     // Read out with the window, as a dialog's message is, before the focused button.
     setAccessibleDescription(QString::fromUtf8(artwork::kWarningText));
 }

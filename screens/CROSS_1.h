@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_window.h"
+#include "kit/screen_window.h"
 
 namespace velmorad::screens {
 
@@ -9,6 +9,8 @@ class COpen : public ScreenWindow {
     Q_OBJECT
 public:
     static constexpr const char* kName = "c_open";
+    static constexpr const char* kAgree = "Command1";
+    static constexpr const char* kDisagree = "Command2";
     COpen();
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_window.h"
+#include "kit/screen_window.h"
 
 namespace velmorad::screens {
 
@@ -10,6 +10,7 @@ class Config : public ScreenWindow {
     Q_OBJECT
 public:
     static constexpr const char* kName = "config";
+    static constexpr const char* kQuit = "Command4";
     Config();
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen_window.h"
+#include "kit/screen_window.h"
 
 namespace velmorad::screens {
 
@@ -9,10 +9,8 @@ class E1 : public ScreenWindow {
     Q_OBJECT
 public:
     static constexpr const char* kName = "e1";
+    static constexpr const char* kOk = "Command1";
     E1();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace velmorad::screens

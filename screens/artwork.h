@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+class QWidget;
+
 namespace velmorad::screens::artwork {
 
 // The pictures kept with the screens, compiled into the program: each SVG of
@@ -24,6 +26,7 @@ struct Words {
     const char* description;
 };
 
+// What assets/warning.svg says: its heading, a point, then its lines.
 inline constexpr const char* kWarningText =
     "WARNING. The results obtained with this program are only approximate, and the final "
     "design may have characteristics that differ from these results. The user uses this "
@@ -47,6 +50,10 @@ inline constexpr Words kWords[] = {
      "apart."},
 };
 
+// No words at all. A picture without words of its own is a programming
+// error, which the tests catch; readers are not told another picture's.
+inline constexpr Words kNoWords{{}, "", ""};
+
 // The words of a picture; every picture above has them.
 constexpr const Words& WordsFor(std::string_view resource) {
     for (const Words& words : kWords) {
@@ -54,7 +61,10 @@ constexpr const Words& WordsFor(std::string_view resource) {
             return words;
         }
     }
-    return kWords[0];
+    return kNoWords;
 }
+
+// Gives each picture of the client area its words, for screen readers.
+void NamePictures(QWidget& client);
 
 }  // namespace velmorad::screens::artwork

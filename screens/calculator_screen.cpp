@@ -3,23 +3,44 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <cstddef>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "accessibility.h"
 #include "artwork.h"
-#include "option_button.h"
+#include "kit/option_button.h"
+#include "platform/accessibility.h"
+#include "velmorad/values/value_table.h"
 
 namespace velmorad::screens {
 namespace {
 
 using namespace artwork;
 
+// The text fields: the entry fields in field order, then the two results.
+constexpr const char* kTextNames[] = {"Text1", "Text2", "Text3", "Text4",  "Text5",  "Text6",
+                                      "Text7", "Text8", "Text9", "Text10", "Text11", "Text12"};
+static_assert(std::size(kTextNames) == kScreenTextCount);
+
+constexpr const char* TextName(calc::Field field) {
+    return kTextNames[calc::NumberOf(field) - 1];
+}
+
+// The termination question and its option pair, the tolerance rows' captions
+// and the coefficient's caption, each named once.
+constexpr const char* kQuestion = "Label17";
+constexpr const char* kOptionFrame = "Picture1";
+constexpr const char* kYes = "Option1";
+constexpr const char* kNo = "Option2";
+constexpr const char* kZoLabel = "Label18";
+constexpr const char* kTerminationLabel = "Label19";
+constexpr const char* kCoefficientLabel = "Label20";
+
 // The entry column: row k has its top at 1800 + 360 (k - 1), its caption
 // right-aligned on the edge at 1575 and its unit at 2640.
 struct EntryRow {
-    const char* field;
+    calc::Field field;
     const char* label;
     const char* caption;  // nullptr: the geometry caption of the configuration
     const char* meaning;  // for screen readers; nullptr: the configuration's, or none
@@ -29,15 +50,15 @@ struct EntryRow {
 };
 
 constexpr EntryRow kEntryRows[] = {
-    {"Text1", "Label2", nullptr, nullptr, "Label12", "mils"},
-    {"Text2", "Label3", nullptr, nullptr, "Label13", "mils"},
-    {"Text3", "Label4", nullptr, nullptr, "Label14", "mils"},
-    {"Text4", "Label5", nullptr, nullptr, "Label15", "mils"},
-    {"Text5", "Label6", "Signal Rise Time", nullptr, "Label10", "ns"},
-    {"Text6", "Label7", "Parallel Length", nullptr, "Label11", "inches", 615},
-    {"Text7", "Label8", "Er", "relative dielectric constant"},
-    {"Text8", "Label9", "D", "horizontal centre-to-centre distance between the traces", "Label16",
-     "mils"},
+    {calc::Field::H1a, "Label2", nullptr, nullptr, "Label12", "mils"},
+    {calc::Field::H1b, "Label3", nullptr, nullptr, "Label13", "mils"},
+    {calc::Field::H2a, "Label4", nullptr, nullptr, "Label14", "mils"},
+    {calc::Field::H2b, "Label5", nullptr, nullptr, "Label15", "mils"},
+    {calc::Field::RiseTime, "Label6", "Signal Rise Time", nullptr, "Label10", "ns"},
+    {calc::Field::Length, "Label7", "Parallel Length", nullptr, "Label11", "inches", 615},
+    {calc::Field::Er, "Label8", "Er", "relative dielectric constant"},
+    {calc::Field::D, "Label9", "D", "horizontal centre-to-centre distance between the traces",
+     "Label16", "mils"},
 };
 constexpr int kFirstRowTop = 1800;
 constexpr int kRowPitch = 360;
@@ -49,23 +70,23 @@ constexpr int kUnitLeft = 2640;
 // Everything below the entry column, in keyboard order: the Yes/No pair, the
 // tolerance rows, the two results, then the buttons.
 constexpr Element kFixedElements[] = {
-    Frame("Picture1", {840, 5280, 2895, 375}),
-    Option("Option1", {120, 120, 855, 255}, "Yes", "Picture1"),
-    Option("Option2", {1440, 120, 855, 255}, "No", "Picture1"),
-    RightLabel("Label18", {600, 5760, 2055, 255}, "Zo Tolerance (%)"),
-    TextField("Text9", {2760, 5760, 855, 285}),
-    RightLabel("Label19", {120, 6120, 2535, 255}, "R Termination Tolerance (%)"),
-    TextField("Text10", {2760, 6120, 855, 285}),
-    RightLabel("Label20", {3600, 3960, 3375, 375}, "Cross Talk Coefficient", 13.5),
-    TextField("Text11", {7080, 3810, 855, 285}),
-    TextField("Text12", {7080, 4200, 855, 285}),
+    Frame(kOptionFrame, {840, 5280, 2895, 375}),
+    Option(kYes, {120, 120, 855, 255}, "Yes", kOptionFrame),
+    Option(kNo, {1440, 120, 855, 255}, "No", kOptionFrame),
+    RightLabel(kZoLabel, {600, 5760, 2055, 255}, "Zo Tolerance (%)"),
+    TextField(TextName(calc::Field::ZoTolerance), {2760, 5760, 855, 285}),
+    RightLabel(kTerminationLabel, {120, 6120, 2535, 255}, "R Termination Tolerance (%)"),
+    TextField(TextName(calc::Field::TerminationTolerance), {2760, 6120, 855, 285}),
+    RightLabel(kCoefficientLabel, {3600, 3960, 3375, 375}, "Cross Talk Coefficient", 13.5),
+    TextField(kTextNames[kCoefficientText - 1], {7080, 3810, 855, 285}),
+    TextField(kTextNames[kDecibelText - 1], {7080, 4200, 855, 285}),
     Label("Label21", {8040, 4200, 615, 375}, "dB", 12),
-    WrappedLabel("Label17", {720, 4800, 3015, 495},
+    WrappedLabel(kQuestion, {720, 4800, 3015, 495},
                  "Are there terminations at BOTH ends of the traces?", 9.75),
-    Button("Command4", {5280, 5280, 1695, 495}, "Calculate", 9.75),
-    Button("Command1", {5280, 5880, 1695, 495}, "New Configuration"),
-    Button("Command2", {7200, 5880, 1695, 495}, "Quit", 9.75),
-    Button("Command3", {7200, 5280, 1695, 495}, "Print Form", 9.75),
+    Button(CalculatorScreen::kCalculate, {5280, 5280, 1695, 495}, "Calculate", 9.75),
+    Button(CalculatorScreen::kNewConfiguration, {5280, 5880, 1695, 495}, "New Configuration"),
+    Button(CalculatorScreen::kQuit, {7200, 5880, 1695, 495}, "Quit", 9.75),
+    Button(CalculatorScreen::kPrintForm, {7200, 5280, 1695, 495}, "Print Form", 9.75),
     Picture("Picture4", {120, 120, 2775, 1095}, kLogo, kSmallLogoWidth, kSmallLogoHeight),
     Picture("Picture5", {4680, 120, 3975, 1215}, kBanner),
     Label("Label1", {240, 1320, 2775, 495}, "Enter Values For:", 13.5),
@@ -83,7 +104,7 @@ std::vector<Element> Layout(const CalculatorLayout& layout) {
         const char* caption = row.caption ? row.caption : layout.geometryCaptions[k];
         rows.push_back(RightLabel(row.label, {kCaptionLeft, top, kCaptionRight - kCaptionLeft, 255},
                                   caption ? caption : ""));
-        rows.push_back(TextField(row.field, {kFieldLeft, top, 855, 285}));
+        rows.push_back(TextField(TextName(row.field), {kFieldLeft, top, 855, 285}));
         if (row.unit) {
             rows.push_back(Label(row.unitLabel, {kUnitLeft, top, row.unitWidth, 255}, row.unit));
         }
@@ -131,11 +152,12 @@ CalculatorScreen::CalculatorScreen(const CalculatorLayout& layout)
 
 void CalculatorScreen::buildControls(const CalculatorLayout& layout) {
     BuildElements(client(), Layout(layout));
-    for (int number = 1; number <= static_cast<int>(texts_.size()); ++number) {
-        texts_[number - 1] = Child<QLineEdit>(client(), ("Text" + std::to_string(number)).c_str());
+    artwork::NamePictures(*client());
+    for (std::size_t k = 0; k < texts_.size(); ++k) {
+        texts_[k] = Child<QLineEdit>(client(), kTextNames[k]);
     }
-    yes_ = Child<OptionButton>(client(), "Option1");
-    no_ = Child<OptionButton>(client(), "Option2");
+    yes_ = Child<OptionButton>(client(), kYes);
+    no_ = Child<OptionButton>(client(), kNo);
 }
 
 // Each caption names its field, which its description explains, and the
@@ -144,7 +166,7 @@ void CalculatorScreen::buildControls(const CalculatorLayout& layout) {
 void CalculatorScreen::nameForScreenReaders(const CalculatorLayout& layout) {
     for (int k = 0; k < static_cast<int>(std::size(kEntryRows)); ++k) {
         const EntryRow& row = kEntryRows[k];
-        auto* field = Child<QLineEdit>(client(), row.field);
+        QLineEdit* field = entry(row.field);
         Child<QLabel>(client(), row.label)->setBuddy(field);
         const char* caption = row.caption ? row.caption : layout.geometryCaptions[k];
         if (caption) {  // a row never shown is never heard
@@ -152,20 +174,20 @@ void CalculatorScreen::nameForScreenReaders(const CalculatorLayout& layout) {
                 caption, row.caption ? row.meaning : layout.geometryMeanings[k], row.unit));
         }
     }
-    Child<QLabel>(client(), "Label18")->setBuddy(text(calc::kZoToleranceField));
-    Child<QLabel>(client(), "Label19")->setBuddy(text(calc::kTerminationToleranceField));
-    text(calc::kZoToleranceField)
+    Child<QLabel>(client(), kZoLabel)->setBuddy(entry(calc::Field::ZoTolerance));
+    Child<QLabel>(client(), kTerminationLabel)->setBuddy(entry(calc::Field::TerminationTolerance));
+    entry(calc::Field::ZoTolerance)
         ->setAccessibleDescription(
             Description("Zo Tolerance", "tolerance of the characteristic impedance", "percent"));
-    text(calc::kTerminationToleranceField)
+    entry(calc::Field::TerminationTolerance)
         ->setAccessibleDescription(Description(
             "R Termination Tolerance", "tolerance of the termination resistors", "percent"));
-    Child<QLabel>(client(), "Label20")->setBuddy(text(calc::kCoefficientText));
-    text(calc::kDecibelText)->setAccessibleName(kCoefficientName + QStringLiteral(" in dB"));
+    Child<QLabel>(client(), kCoefficientLabel)->setBuddy(text(kCoefficientText));
+    text(kDecibelText)->setAccessibleName(kCoefficientName + QStringLiteral(" in dB"));
 
     // The pair is one group, named and labelled by its question.
-    auto* question = Child<QLabel>(client(), "Label17");
-    auto* frame = Child<QWidget>(client(), "Picture1");
+    auto* question = Child<QLabel>(client(), kQuestion);
+    auto* frame = Child<QWidget>(client(), kOptionFrame);
     frame->setAccessibleName(question->text());
     question->setBuddy(frame);
 }
@@ -177,7 +199,7 @@ void CalculatorScreen::hideUnusedGeometryRows(const CalculatorLayout& layout) {
             continue;
         }
         const EntryRow& row = kEntryRows[k];
-        for (const char* name : {row.label, row.field, row.unitLabel}) {
+        for (const char* name : {row.label, TextName(row.field), row.unitLabel}) {
             if (name) {
                 Child<QWidget>(client(), name)->hide();
             }
@@ -187,7 +209,7 @@ void CalculatorScreen::hideUnusedGeometryRows(const CalculatorLayout& layout) {
 
 // What the screen does by itself; moving on, printing and help are the flow's.
 void CalculatorScreen::bindOwnControls() {
-    connect(Child<QAbstractButton>(client(), "Command4"), &QAbstractButton::clicked, this,
+    connect(Child<QAbstractButton>(client(), kCalculate), &QAbstractButton::clicked, this,
             &CalculatorScreen::Command4_Click);
     connect(yes_, &QAbstractButton::clicked, this, &CalculatorScreen::Option1_Click);
     connect(no_, &QAbstractButton::clicked, this, &CalculatorScreen::Option2_Click);
@@ -204,16 +226,16 @@ void CalculatorScreen::setInitialState() {
     setToleranceRowsVisible(false);
 }
 
-std::string CalculatorScreen::fieldText(int field) const {
-    return text(field)->text().toStdString();
+std::string CalculatorScreen::fieldText(calc::Field field) const {
+    return entry(field)->text().toStdString();
 }
 
-void CalculatorScreen::setFieldText(int field, std::string_view value) {
-    text(field)->setText(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+void CalculatorScreen::setFieldText(calc::Field field, std::string_view value) {
+    entry(field)->setText(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
 }
 
 OptionButton* CalculatorScreen::option(int field) const {
-    return field == calc::kYesCell ? yes_ : no_;
+    return field == values::kYesCell ? yes_ : no_;
 }
 
 bool CalculatorScreen::optionSelected(int field) const {
@@ -222,7 +244,7 @@ bool CalculatorScreen::optionSelected(int field) const {
 
 void CalculatorScreen::setOptionTrue(int field) {
     option(field)->setChecked(true);
-    if (field == calc::kYesCell) {
+    if (field == values::kYesCell) {
         Option1_Click();
     } else {
         Option2_Click();
@@ -235,8 +257,9 @@ void CalculatorScreen::setOptionFalse(int field) {
 
 // A user who does not see the rows come and go hears it.
 void CalculatorScreen::setToleranceRowsVisible(bool visible) {
-    const bool told = isVisible() && text(calc::kZoToleranceField)->isVisible() != visible;
-    for (const char* name : {"Label18", "Label19", "Text9", "Text10"}) {
+    const bool told = isVisible() && entry(calc::Field::ZoTolerance)->isVisible() != visible;
+    for (const char* name : {kZoLabel, kTerminationLabel, TextName(calc::Field::ZoTolerance),
+                             TextName(calc::Field::TerminationTolerance)}) {
         Child<QWidget>(client(), name)->setVisible(visible);
     }
     if (told) {
@@ -256,8 +279,8 @@ void CalculatorScreen::Option2_Click() {
 
 void CalculatorScreen::Command4_Click() {
     calc::EntryTexts entries;
-    for (int field = 1; field <= static_cast<int>(entries.size()); ++field) {
-        entries[field - 1] = fieldText(field);
+    for (const calc::Field field : calc::kEntryFields) {
+        entries[field] = fieldText(field);
     }
     const calc::EstimateOutcome outcome =
         calc::EstimateCrosstalk(configuration_, entries, yes_->isChecked());
@@ -268,8 +291,8 @@ void CalculatorScreen::Command4_Click() {
             text(field)->setText(QString::fromStdString(result));
             text(field)->setCursorPosition(0);
         };
-        show(calc::kCoefficientText, estimate->coefficientText);
-        show(calc::kDecibelText, estimate->decibelText);
+        show(kCoefficientText, estimate->coefficientText);
+        show(kDecibelText, estimate->decibelText);
         // Heard without moving the focus from "Calculate".
         announcement_->announce(
             kCoefficientName + u' ' + QString::fromStdString(estimate->coefficientText) +

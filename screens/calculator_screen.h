@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "elements.h"
-#include "screen_window.h"
+#include "kit/elements.h"
+#include "kit/screen_window.h"
 #include "velmorad/calc/crosstalk.h"
 #include "velmorad/calc/fields.h"
 #include "velmorad/values/calculator_fields.h"
@@ -14,6 +14,12 @@ namespace velmorad::screens {
 
 class Announcement;
 class OptionButton;
+
+// The text fields of a calculator screen: the entry fields, then the two
+// results, which the value table never holds.
+inline constexpr int kCoefficientText = calc::kEntryFieldCount + 1;  // Text11
+inline constexpr int kDecibelText = calc::kEntryFieldCount + 2;      // Text12
+inline constexpr int kScreenTextCount = kDecibelText;
 
 // What sets one calculator screen apart from the other two.
 struct CalculatorLayout {
@@ -33,14 +39,19 @@ struct CalculatorLayout {
 class CalculatorScreen : public ScreenWindow, public values::CalculatorFields {
     Q_OBJECT
 public:
+    static constexpr const char* kNewConfiguration = "Command1";
+    static constexpr const char* kQuit = "Command2";
+    static constexpr const char* kPrintForm = "Command3";
+    static constexpr const char* kCalculate = "Command4";
+
     // Builds the screen in its initial state, its own controls bound: the
     // "Calculate" button and the Yes/No pair.
     explicit CalculatorScreen(const CalculatorLayout& layout);
 
     [[nodiscard]] calc::Configuration configuration() const { return configuration_; }
 
-    [[nodiscard]] std::string fieldText(int field) const override;
-    void setFieldText(int field, std::string_view text) override;
+    [[nodiscard]] std::string fieldText(calc::Field field) const override;
+    void setFieldText(calc::Field field, std::string_view text) override;
     [[nodiscard]] bool optionSelected(int field) const override;
     void setOptionTrue(int field) override;
     void setOptionFalse(int field) override;
@@ -63,11 +74,13 @@ private:
     void setInitialState();
 
     void setToleranceRowsVisible(bool visible);
+    // Text1 to Text12 by number.
     [[nodiscard]] QLineEdit* text(int number) const { return texts_[number - 1]; }
+    [[nodiscard]] QLineEdit* entry(calc::Field field) const { return text(calc::NumberOf(field)); }
     [[nodiscard]] OptionButton* option(int field) const;
 
     calc::Configuration configuration_;
-    std::array<QLineEdit*, calc::kScreenTextCount> texts_{};  // Text1 .. Text12
+    std::array<QLineEdit*, kScreenTextCount> texts_{};  // Text1 .. Text12
     OptionButton* yes_;
     OptionButton* no_;
     Announcement* announcement_;

@@ -2,8 +2,7 @@
 
 #include <QLabel>
 
-#include "accessibility.h"
-#include "elements.h"
+#include "kit/elements.h"
 
 namespace velmorad::screens {
 namespace {
@@ -14,12 +13,17 @@ constexpr double kTextPoints = 9.75;
 constexpr Element kLayout[] = {
     WrappedLabel("Label1", {240, 180, 6825, 735}, "", kTextPoints),
     WrappedLabel("Label2", {240, 1020, 6825, 735}, ""),
-    Button("Command1", {2565, 1920, 2175, 495}, "OK", kTextPoints),
+    Button(E3::kOk, {2565, 1920, 2175, 495}, "OK", kTextPoints),
 };
 
 }  // namespace
 
-E3::E3() : ScreenWindow({kName, "Brenwick", {1020, 1425, 7305, 2595}, nullptr, true}) {
+E3::E3()
+    : ScreenWindow({.name = kName,
+                    .title = "Brenwick",
+                    .client = {1020, 1425, 7305, 2595},
+                    .dialog = true,
+                    .heardAs = HeardAs::Alert}) {
     BuildElements(client(), kLayout);
 }
 
@@ -31,11 +35,6 @@ void E3::tell(const Failure& failure) {
     };
     setText("Label1", failure.what);
     setText("Label2", failure.remedy);
-}
-
-void E3::showEvent(QShowEvent* event) {
-    ScreenWindow::showEvent(event);
-    AnnounceAlert(*this);
 }
 
 }  // namespace velmorad::screens

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "failure.h"
-#include "screen_window.h"
+#include "kit/screen_window.h"
+#include "platform/failure.h"
 
 namespace velmorad::screens {
 
@@ -12,12 +12,10 @@ class E3 : public ScreenWindow {
     Q_OBJECT
 public:
     static constexpr const char* kName = "e3";
+    static constexpr const char* kOk = "Command1";
     E3();
 
     void tell(const Failure& failure);
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace velmorad::screens

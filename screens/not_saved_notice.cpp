@@ -3,8 +3,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 
-#include "accessibility.h"
-#include "elements.h"
+#include "kit/elements.h"
 #include "velmorad/values/value_file.h"
 
 namespace velmorad::screens {
@@ -16,21 +15,20 @@ constexpr double kTextPoints = 9.75;
 // A Windows user cannot mend Program Files' permissions, and need not: the
 // Start-menu entry starts the program in the user's own folder.
 constexpr char kNotWritten[] =
-    "The entries were not saved: the file could not be written. Free some space and try "
-    "again. In a folder you may not write to, start the program from its Start-menu entry "
-    "or from a folder of your own.";
+    "the file could not be written. Free some space and try again. In a folder you may not "
+    "write to, start the program from its Start-menu entry or from a folder of your own.";
 #else
 constexpr char kNotWritten[] =
-    "The entries were not saved: the file could not be written. Free some space or mend the "
-    "folder's permissions, then try again.";
+    "the file could not be written. Free some space or mend the folder's permissions, then "
+    "try again.";
 #endif
 
 constexpr Element kLayout[] = {
     WrappedLabel("Label1", {240, 180, 6825, 735}, "", kTextPoints),
     WrappedLabel("Label2", {240, 1020, 6825, 855}, ""),
     WrappedLabel("Label3", {240, 1980, 6825, 495}, ""),
-    Button("Command1", {1200, 2640, 2175, 495}, "Try Again", kTextPoints),
-    Button("Command2", {3930, 2640, 2175, 495}, "End Without Saving", kTextPoints),
+    Button(E2::kSave, {1200, 2640, 2175, 495}, "Try Again", kTextPoints),
+    Button(E2::kEndWithoutSaving, {3930, 2640, 2175, 495}, "End Without Saving", kTextPoints),
 };
 
 // The path without "./" steps; a long one has no blanks to wrap at, so it
@@ -44,7 +42,11 @@ QString Breakable(const std::filesystem::path& file) {
 
 }  // namespace
 
-E2::E2() : ScreenWindow({kName, "Brenwick", {1020, 1425, 7305, 3375}}) {
+E2::E2()
+    : ScreenWindow({.name = kName,
+                    .title = "Brenwick",
+                    .client = {1020, 1425, 7305, 3375},
+                    .heardAs = HeardAs::Alert}) {
     BuildElements(client(), kLayout);
 }
 
@@ -56,21 +58,19 @@ void E2::tell(NotSaved cause, const std::filesystem::path& file, const std::stri
         qobject_cast<QLabel*>(control(name))->setText(text);
     };
     const bool unreadable = cause == NotSaved::Unreadable;
-    setText("Label1", unreadable ? QStringLiteral("The entries were not saved: the file that holds "
-                                                  "the stored entries could not be read. "
-                                                  "Replace it with this run's entries?")
-                                 : QString::fromLatin1(kNotWritten));
+    QString notSaved = QString::fromLatin1(kNotSaved);
+    notSaved[0] = notSaved[0].toUpper();
+    setText("Label1", notSaved + QStringLiteral(": ") +
+                          (unreadable ? QStringLiteral("the file that holds the stored entries "
+                                                       "could not be read. Replace it with this "
+                                                       "run's entries?")
+                                      : QString::fromLatin1(kNotWritten)));
     setText("Label2", QStringLiteral("File: ") + Breakable(file));
     setText("Label3", QStringLiteral("Reason: ") + QString::fromStdString(reason));
-    qobject_cast<QAbstractButton*>(control("Command1"))
+    qobject_cast<QAbstractButton*>(control(kSave))
         ->setText(unreadable ? QStringLiteral("Replace It") : QStringLiteral("Try Again"));
     // Replacing cannot be undone: the focus rests on the choice that keeps the file.
-    control(unreadable ? "Command2" : "Command1")->setFocus();
-}
-
-void E2::showEvent(QShowEvent* event) {
-    ScreenWindow::showEvent(event);
-    AnnounceAlert(*this);
+    control(unreadable ? kEndWithoutSaving : kSave)->setFocus();
 }
 
 }  // namespace velmorad::screens

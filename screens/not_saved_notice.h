@@ -3,9 +3,12 @@
 #include <filesystem>
 #include <string>
 
-#include "screen_window.h"
+#include "kit/screen_window.h"
 
 namespace velmorad::screens {
+
+// What the notice, and its line on standard error, begin with.
+inline constexpr const char* kNotSaved = "the entries were not saved";
 
 // Why the closing step did not save the entries.
 enum class NotSaved {
@@ -19,14 +22,14 @@ class E2 : public ScreenWindow {
     Q_OBJECT
 public:
     static constexpr const char* kName = "e2";
+    // "Try Again" or "Replace It", after the cause.
+    static constexpr const char* kSave = "Command1";
+    static constexpr const char* kEndWithoutSaving = "Command2";
     E2();
 
     // Says what was not saved, where and why, and names the first button
     // after the cause.
     void tell(NotSaved cause, const std::filesystem::path& file, const std::string& reason);
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace velmorad::screens

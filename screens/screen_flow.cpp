@@ -4,43 +4,21 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <string>
-#include <vector>
 
 #include "CROSSEND.h"
 #include "CROSS_1.h"
 #include "CROSS_2.h"
 #include "CROSS_6.h"
 #include "calculator_screen.h"
-#include "error_line.h"
 #include "failure_notice.h"
-#include "help_viewer.h"
 #include "not_saved_notice.h"
-#include "screen_printer.h"
+#include "platform/error_line.h"
+#include "platform/help_viewer.h"
+#include "platform/screen_printer.h"
 #include "velmorad/values/rows.h"
-#include "velmorad/values/value_file.h"
 
 namespace velmorad::screens {
 namespace {
-
-// How many characters of a rejected line the reason quotes.
-constexpr std::size_t kQuotedLineLength = 40;
-
-// Why the file's text cannot be kept as it stands: its first line that held
-// no number, quoted, and how many more there are.
-std::string RejectedLinesReason(const std::vector<values::RejectedLine>& rejected) {
-    const values::RejectedLine& first = rejected.front();
-    std::string text = first.text.substr(0, kQuotedLineLength);
-    if (first.text.size() > kQuotedLineLength) {
-        text += "...";
-    }
-    std::string reason = "line " + std::to_string(first.line) + " holds \"" + text +
-                         "\", which is not a number this program can read";
-    if (rejected.size() > 1) {
-        reason += ", and " + std::to_string(rejected.size() - 1) + " more line" +
-                  (rejected.size() > 2 ? "s hold" : " holds") + " no number";
-    }
-    return reason;
-}
 
 template <typename Action>
 void OnClick(ScreenWindow& screen, const char* control, QObject* context, Action action) {
@@ -145,11 +123,11 @@ ScreenWindow& ScreenFlow::create(ScreenId id) {
             break;
         case ScreenId::E1:
             slot = std::make_unique<E1>();
-            bindNotice(*slot, ScreenId::E1);
+            bindNotice(*slot, ScreenId::E1, E1::kOk);
             break;
         case ScreenId::CEnd:
-            // Made by the closing step, which is its load; never displayed.
-            slot = std::make_unique<CEnd>();
+            slot = std::make_unique<CEnd>(table_, stored_, platform_.valueDirectory);
+            bindClosing(static_cast<CEnd&>(*slot));
             break;
         case ScreenId::E2:
             slot = std::make_unique<E2>();
@@ -157,7 +135,7 @@ ScreenWindow& ScreenFlow::create(ScreenId id) {
             break;
         case ScreenId::E3:
             slot = std::make_unique<E3>();
-            bindNotice(*slot, ScreenId::E3);
+            bindNotice(*slot, ScreenId::E3, E3::kOk);
             break;
         default:
             break;  // the calculator screens, made above
@@ -178,11 +156,11 @@ ScreenWindow& ScreenFlow::createCalculator(const CalculatorScreenEntry& entry) {
 // c_open: "Agree" leads on to the chooser, "Disagree" ends at once, writing
 // nothing; closing the window means "Disagree".
 void ScreenFlow::bindOpening(ScreenWindow& screen) {
-    OnClick(screen, "Command1", this, [this] {
+    OnClick(screen, COpen::kAgree, this, [this] {
         hide(ScreenId::COpen);
         show(ScreenId::Config);
     });
-    OnClick(screen, "Command2", this, [this] { endProgram(kEndedSaved); });
+    OnClick(screen, COpen::kDisagree, this, [this] { endProgram(kEndedSaved); });
     connect(&screen, &ScreenWindow::frameClosed, this, [this] { endProgram(kEndedSaved); });
 }
 
@@ -199,7 +177,7 @@ void ScreenFlow::bindChooser(ScreenWindow& screen) {
         hide(ScreenId::Config);
         closingStep();
     };
-    OnClick(screen, "Command4", this, quit);
+    OnClick(screen, Config::kQuit, this, quit);
     connect(&screen, &ScreenWindow::frameClosed, this, quit);
     bindHelp(screen);
 }
@@ -207,12 +185,13 @@ void ScreenFlow::bindChooser(ScreenWindow& screen) {
 // A calculator screen's ways on, its printing and its help; the screen binds
 // its own controls. Closing the window means "Quit".
 void ScreenFlow::bindCalculator(CalculatorScreen& screen, ScreenId id) {
-    OnClick(screen, "Command1", this, [this, id] {
+    OnClick(screen, CalculatorScreen::kNewConfiguration, this, [this, id] {
         hide(id);
         show(ScreenId::Config);
     });
-    OnClick(screen, "Command2", this, [this, &screen, id] { quitCalculator(screen, id); });
-    OnClick(screen, "Command3", this,
+    OnClick(screen, CalculatorScreen::kQuit, this,
+            [this, &screen, id] { quitCalculator(screen, id); });
+    OnClick(screen, CalculatorScreen::kPrintForm, this,
             [this, &screen] { tellFailure(screen, platform_.printScreen(*screen.client())); });
     connect(&screen, &CalculatorScreen::dataMissing, this, [this, &screen] { showNotice(screen); });
     connect(&screen, &ScreenWindow::frameClosed, this,
@@ -221,24 +200,24 @@ void ScreenFlow::bindCalculator(CalculatorScreen& screen, ScreenId id) {
 }
 
 // e1 and e3: "OK", or closing the window, puts the notice away.
-void ScreenFlow::bindNotice(ScreenWindow& screen, ScreenId id) {
-    OnClick(screen, "Command1", this, [this, id] { hide(id); });
+void ScreenFlow::bindNotice(ScreenWindow& screen, ScreenId id, const char* ok) {
+    OnClick(screen, ok, this, [this, id] { hide(id); });
     connect(&screen, &ScreenWindow::frameClosed, this, [this, id] { hide(id); });
 }
 
-// e2: "Try Again" saves again, "Replace It" writes over the unreadable file;
-// "End Without Saving", or closing the window, ends with the entries lost and
-// the file as it was.
+// e2: "Try Again" or "Replace It" asks c_end to save after all; "End
+// Without Saving", or closing the window, ends with the entries lost and the
+// file as it was.
 void ScreenFlow::bindNotSaved(ScreenWindow& screen) {
-    OnClick(screen, "Command1", this, [this] {
-        if (notSaved_ == NotSaved::Unreadable) {
-            writeAndEnd(replacement_);
-        } else {
-            saveAndEnd();
-        }
-    });
-    OnClick(screen, "Command2", this, [this] { endProgram(kEndedNotSaved); });
+    OnClick(screen, E2::kSave, this, [this] { closing().saveAfterAll(); });
+    OnClick(screen, E2::kEndWithoutSaving, this, [this] { endProgram(kEndedNotSaved); });
     connect(&screen, &ScreenWindow::frameClosed, this, [this] { endProgram(kEndedNotSaved); });
+}
+
+// c_end: a saved table ends the run; one not saved is told in e2.
+void ScreenFlow::bindClosing(CEnd& screen) {
+    connect(&screen, &CEnd::saved, this, [this] { endProgram(kEndedSaved); });
+    connect(&screen, &CEnd::notSaved, this, &ScreenFlow::tellNotSaved);
 }
 
 void ScreenFlow::bindHelp(ScreenWindow& screen) {
@@ -259,64 +238,29 @@ void ScreenFlow::tellFailure(ScreenWindow& over, const Failure& failure) {
 
 void ScreenFlow::quitCalculator(CalculatorScreen& screen, ScreenId id) {
     values::StoreRow(table_, screen.configuration(), screen);
-    stored_.at(calc::RowOf(screen.configuration()) - 1) = true;
+    stored_.at(values::RowOf(screen.configuration()) - 1) = true;
     hide(id);
     closingStep();
 }
 
-// c_end's load: the whole table goes to the value file, then the run ends,
-// with c_end never displayed.
+// c_end, made once and never displayed.
+CEnd& ScreenFlow::closing() {
+    return static_cast<CEnd&>(instance(ScreenId::CEnd));
+}
+
+// The closing step is c_end's load.
 void ScreenFlow::closingStep() {
-    create(ScreenId::CEnd);
-    saveAndEnd();
+    closing().Form_Load();
 }
 
-// The file is read again just before it is written: another copy of the
-// program, or an editor, may have changed it since the start, and only the
-// rows stored in this run replace theirs. A file that cannot be read now, or
-// has a line whose text a save would drop, may hold entries this run never
-// saw, so it is only replaced once the user says so in e2.
-void ScreenFlow::saveAndEnd() {
-    values::ValueTable onDisk;
-    const values::ReadResult now = values::ReadValueFile(onDisk, platform_.valueDirectory);
-    replacement_ = now.outcome == values::ReadResult::Outcome::Read ? onDisk : table_;
-    for (const calc::Configuration configuration : calc::kConfigurations) {
-        if (stored_.at(calc::RowOf(configuration) - 1)) {
-            values::CopyRow(table_, configuration, replacement_);
-        }
-    }
-    std::string unreadable = now.reason;
-    if (now.outcome == values::ReadResult::Outcome::Read && !now.rejected.empty()) {
-        unreadable = RejectedLinesReason(now.rejected);
-    } else if (now.outcome != values::ReadResult::Outcome::Unreadable) {
-        writeAndEnd(replacement_);
-        return;
-    }
-    TellOnStandardError(
-        "the entries were not saved: " + values::PathText(now.path.lexically_normal()) +
-        " could not be read: " + unreadable);
-    tellNotSaved(NotSaved::Unreadable, now.path, unreadable);
-}
-
-// A failed save leaves the previous file intact; e2 lets the user mend the
-// cause and try again.
-void ScreenFlow::writeAndEnd(const values::ValueTable& table) {
-    const values::WriteResult saved = values::WriteValueFile(table, platform_.valueDirectory);
-    if (saved) {
-        endProgram(kEndedSaved);
-        return;
-    }
-    TellOnStandardError("the entries were not saved: " + saved.message);
-    tellNotSaved(NotSaved::WriteFailed, saved.path, saved.reason);
-}
-
+// Standard error has the one line; the user sees e2, unless no one waits.
 void ScreenFlow::tellNotSaved(NotSaved cause, const std::filesystem::path& file,
-                              const std::string& reason) {
+                              const std::string& reason, const std::string& line) {
+    TellOnStandardError(std::string(kNotSaved) + ": " + line);
     if (unattended_) {
         endProgram(kEndedNotSaved);
         return;
     }
-    notSaved_ = cause;
     static_cast<E2&>(instance(ScreenId::E2)).tell(cause, file, reason);
     show(ScreenId::E2);
 }

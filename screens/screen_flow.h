@@ -1,5 +1,9 @@
 #pragma once
 
+// screens/: the screens the user sees, one unit each (CROSS_1 ... CROSSEND,
+// the notices), and the flow between them. They are built of the widgets of
+// kit/ and reach the system through platform/, neither of which knows them.
+
 #include <QObject>
 #include <array>
 #include <filesystem>
@@ -8,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "failure.h"
+#include "platform/failure.h"
 #include "screen_table.h"
 #include "velmorad/values/value_file.h"
 #include "velmorad/values/value_table.h"
@@ -19,6 +23,7 @@ namespace velmorad::screens {
 
 class ScreenWindow;
 class CalculatorScreen;
+class CEnd;
 enum class NotSaved;
 
 // The program's exit status: the run's entries were saved or there was
@@ -77,24 +82,22 @@ private:
     void bindOpening(ScreenWindow& screen);
     void bindChooser(ScreenWindow& screen);
     void bindCalculator(CalculatorScreen& screen, ScreenId id);
-    void bindNotice(ScreenWindow& screen, ScreenId id);
+    void bindNotice(ScreenWindow& screen, ScreenId id, const char* ok);
     void bindNotSaved(ScreenWindow& screen);
+    void bindClosing(CEnd& screen);
     void bindHelp(ScreenWindow& screen);
     void tellFailure(ScreenWindow& over, const Failure& failure);
     void quitCalculator(CalculatorScreen& screen, ScreenId id);
+    CEnd& closing();
     void closingStep();
-    void saveAndEnd();
-    void writeAndEnd(const values::ValueTable& table);
-    void tellNotSaved(NotSaved cause, const std::filesystem::path& file, const std::string& reason);
+    void tellNotSaved(NotSaved cause, const std::filesystem::path& file, const std::string& reason,
+                      const std::string& line);
 
     FlowPlatform platform_;
     values::ValueTable table_;
     // The rows a Quit stored in this run, by configuration; only these
     // replace what the file holds at the closing step.
     std::array<bool, calc::kConfigurationCount> stored_{};
-    // What "Replace It" writes over a file that could not be read as it stands.
-    values::ValueTable replacement_;
-    NotSaved notSaved_{};
     std::map<ScreenId, std::unique_ptr<ScreenWindow>> screens_;
     bool ended_ = false;
     bool unattended_ = false;  // ending on request: no window waits for the user

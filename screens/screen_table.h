@@ -38,24 +38,14 @@ inline constexpr auto kMainScreens = [] {
     return ids;
 }();
 
-// Every screen: the main ones, then the notices e1, e2 and e3 and the
-// closing screen.
-inline constexpr auto kAllScreens = [] {
-    std::array<ScreenId, kMainScreens.size() + 4> ids{};
-    for (std::size_t k = 0; k < kMainScreens.size(); ++k) {
-        ids[k] = kMainScreens[k];
-    }
-    ids[kMainScreens.size()] = ScreenId::E1;
-    ids[kMainScreens.size() + 1] = ScreenId::E2;
-    ids[kMainScreens.size() + 2] = ScreenId::E3;
-    ids[kMainScreens.size() + 3] = ScreenId::CEnd;
-    return ids;
-}();
-
 // The calculator screen's entry, or nullptr for any other screen.
-[[nodiscard]] const CalculatorScreenEntry* CalculatorScreenOf(ScreenId id);
-
-// The name the screen bears (its objectName): "c_open", "micro", "e2", ...
-[[nodiscard]] const char* ScreenName(ScreenId id);
+constexpr const CalculatorScreenEntry* CalculatorScreenOf(ScreenId id) {
+    for (const CalculatorScreenEntry& calculator : kCalculatorScreens) {
+        if (calculator.id == id) {
+            return &calculator;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace velmorad::screens

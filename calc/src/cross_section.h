@@ -1,21 +1,18 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
+#include <cmath>
 #include <span>
 
 #include "velmorad/calc/fields.h"
 
 namespace velmorad::calc::detail {
 
-// The entries as read, indexed by field number 1 to 10; fields a
-// cross-section does not read stay 0.
+// The entries as read; fields a cross-section does not read stay 0.
 class FieldValues {
 public:
-    [[nodiscard]] double operator[](int field) const {
-        return values_.at(static_cast<std::size_t>(field - 1));
-    }
-    void set(int field, double value) { values_.at(static_cast<std::size_t>(field - 1)) = value; }
+    [[nodiscard]] double operator[](Field field) const { return values_.at(IndexOf(field)); }
+    void set(Field field, double value) { values_.at(IndexOf(field)) = value; }
 
 private:
     std::array<double, kEntryFieldCount> values_{};
@@ -36,10 +33,16 @@ inline double MicrostripEffectiveEr(double er) {
     return 0.475 * er + 0.67;
 }
 
+// T = 1.017 × sqrt(effective Er) × L × 2 / 12 in ns, evaluated left to right:
+// the delay per foot in the dielectric, over L inches of run, there and back.
+inline double TwoWayDelayNs(double effectiveEr, double lengthInches) {
+    return kDelayPerFootNs * std::sqrt(effectiveEr) * lengthInches * kTwoWay / kInchesPerFoot;
+}
+
 // Every cross-section couples with C = 1 / (1 + X); X, the squared separation
 // over the product of the heights (dimensionless), is its own.
 struct CrossSection {
-    std::span<const int> readOrder;  // geometry and timing fields, read and tested in this order
+    std::span<const Field> readOrder;  // geometry and timing fields, read and tested in this order
     double (*separationRatio)(const FieldValues&);  // X
     double (*twoWayDelayNs)(const FieldValues&);    // T, ns
 };
@@ -52,6 +55,10 @@ inline double TwoHeightSeparationRatio(double h1, double h2, double verticalOffs
     const double squaredSeparation = verticalOffset * verticalOffset + d * d;
     return squaredSeparation / heightProduct;
 }
+
+// The two-way delay of traces above one plane, microstrip and embedded
+// microstrip alike, in ns.
+double AbovePlaneTwoWayDelayNs(const FieldValues& f);
 
 extern const CrossSection kMicrostrip;
 extern const CrossSection kEmbeddedMicrostrip;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstddef>
 #include <span>
 #include <stdexcept>
 
@@ -48,11 +47,11 @@ const CrossSection& CrossSectionOf(Configuration configuration) {
 }
 
 // Reads the fields in the given order, then tests them in the same order.
-bool ReadAndTest(std::span<const int> fields, const EntryTexts& entries, FieldValues& values) {
-    for (const int field : fields) {
-        values.set(field, ReadNumber(entries.at(static_cast<std::size_t>(field - 1))));
+bool ReadAndTest(std::span<const Field> fields, const EntryTexts& entries, FieldValues& values) {
+    for (const Field field : fields) {
+        values.set(field, ReadNumber(entries[field]));
     }
-    for (const int field : fields) {
+    for (const Field field : fields) {
         if (IsMissing(values[field])) {
             return false;
         }
@@ -69,7 +68,7 @@ EstimateOutcome EstimateCrosstalk(Configuration configuration, const EntryTexts&
     if (!ReadAndTest(section.readOrder, entries, values)) {
         return MissingData{};
     }
-    static constexpr std::array kToleranceFields{kZoToleranceField, kTerminationToleranceField};
+    static constexpr std::array kToleranceFields{Field::ZoTolerance, Field::TerminationTolerance};
     if (terminated && !ReadAndTest(kToleranceFields, entries, values)) {
         return MissingData{};
     }
@@ -88,12 +87,12 @@ EstimateOutcome EstimateCrosstalk(Configuration configuration, const EntryTexts&
     if (!std::isfinite(delay)) {
         return MissingData{};
     }
-    const double delayRatio = std::min(delay / values[kRiseTimeField], 1.0);
+    const double delayRatio = std::min(delay / values[Field::RiseTime], 1.0);
 
     // Termination factor: 1 unterminated, else the summed tolerances as a fraction.
     const double termination =
         terminated
-            ? (values[kZoToleranceField] + values[kTerminationToleranceField]) / kToleranceDivisor
+            ? (values[Field::ZoTolerance] + values[Field::TerminationTolerance]) / kToleranceDivisor
             : 1;
     if (!std::isfinite(termination)) {
         return MissingData{};

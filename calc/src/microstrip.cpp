@@ -1,33 +1,26 @@
 #include <array>
-#include <cmath>
 
 #include "cross_section.h"
 
 namespace velmorad::calc::detail {
 
+double AbovePlaneTwoWayDelayNs(const FieldValues& f) {
+    return TwoWayDelayNs(MicrostripEffectiveEr(f[Field::Er]), f[Field::Length]);
+}
+
 namespace {
 
 // Both traces at height H above one plane.
-constexpr int kHeightField = 1;  // H, mils
-
-constexpr std::array kReadOrder{kHeightField, kRiseTimeField, kLengthField, kErField,
-                                kDistanceField};
+constexpr std::array kReadOrder{Field::H, Field::RiseTime, Field::Length, Field::Er, Field::D};
 
 // X = (D / H)², dimensionless.
 double SeparationRatio(const FieldValues& f) {
-    const double ratio = f[kDistanceField] / f[kHeightField];
+    const double ratio = f[Field::D] / f[Field::H];
     return ratio * ratio;
-}
-
-// T = 1.017 × sqrt(0.475 × Er + 0.67) × L × 2 / 12 in ns: the delay per foot
-// in the effective dielectric, over L feet of run, there and back.
-double TwoWayDelayNs(const FieldValues& f) {
-    return kDelayPerFootNs * std::sqrt(MicrostripEffectiveEr(f[kErField])) * f[kLengthField] *
-           kTwoWay / kInchesPerFoot;
 }
 
 }  // namespace
 
-constinit const CrossSection kMicrostrip{kReadOrder, &SeparationRatio, &TwoWayDelayNs};
+constinit const CrossSection kMicrostrip{kReadOrder, &SeparationRatio, &AbovePlaneTwoWayDelayNs};
 
 }  // namespace velmorad::calc::detail

@@ -1,5 +1,4 @@
 #include <array>
-#include <cmath>
 
 #include "cross_section.h"
 
@@ -9,13 +8,8 @@ namespace {
 
 // Both traces between two planes; "a" is a trace's distance to the upper
 // plane, "b" its height above the lower plane.
-constexpr int kHeight1aField = 1;  // H1a, mils
-constexpr int kHeight1bField = 2;  // H1b, mils
-constexpr int kHeight2aField = 3;  // H2a, mils
-constexpr int kHeight2bField = 4;  // H2b, mils
-
-constexpr std::array kReadOrder{kHeight1aField, kHeight1bField, kHeight2aField, kHeight2bField,
-                                kRiseTimeField, kLengthField,   kErField,       kDistanceField};
+constexpr std::array kReadOrder{Field::H1a,      Field::H1b,    Field::H2a, Field::H2b,
+                                Field::RiseTime, Field::Length, Field::Er,  Field::D};
 
 // Effective height of a trace between two planes, the parallel combination
 // (a × b) / (a + b) of its two distances, in mils.
@@ -26,20 +20,18 @@ double EffectiveHeight(double a, double b) {
 // X = ((H1b − H2b)² + D²) / (H1 × H2), dimensionless: the vertical offset is
 // taken from the heights above the lower plane.
 double SeparationRatio(const FieldValues& f) {
-    const double h1 = EffectiveHeight(f[kHeight1aField], f[kHeight1bField]);
-    const double h2 = EffectiveHeight(f[kHeight2aField], f[kHeight2bField]);
-    return TwoHeightSeparationRatio(h1, h2, f[kHeight1bField] - f[kHeight2bField],
-                                    f[kDistanceField]);
+    const double h1 = EffectiveHeight(f[Field::H1a], f[Field::H1b]);
+    const double h2 = EffectiveHeight(f[Field::H2a], f[Field::H2b]);
+    return TwoHeightSeparationRatio(h1, h2, f[Field::H1b] - f[Field::H2b], f[Field::D]);
 }
 
-// T = 1.017 × sqrt(Er) × L × 2 / 12 in ns: fully embedded, the dielectric
-// constant itself sets the delay per foot; over L feet of run, there and back.
-double TwoWayDelayNs(const FieldValues& f) {
-    return kDelayPerFootNs * std::sqrt(f[kErField]) * f[kLengthField] * kTwoWay / kInchesPerFoot;
+// Fully embedded, the dielectric constant itself sets the delay per foot.
+double StriplineTwoWayDelayNs(const FieldValues& f) {
+    return TwoWayDelayNs(f[Field::Er], f[Field::Length]);
 }
 
 }  // namespace
 
-constinit const CrossSection kStripline{kReadOrder, &SeparationRatio, &TwoWayDelayNs};
+constinit const CrossSection kStripline{kReadOrder, &SeparationRatio, &StriplineTwoWayDelayNs};
 
 }  // namespace velmorad::calc::detail

@@ -17,24 +17,27 @@
 namespace {
 
 using velmorad::calc::Configuration;
+using velmorad::calc::Field;
+using enum velmorad::calc::Field;
 using velmorad::calc::CrosstalkEstimate;
 using velmorad::calc::EntryTexts;
 using velmorad::calc::EstimateCrosstalk;
 using velmorad::calc::EstimateOutcome;
 using velmorad::calc::MissingData;
+using velmorad::calc::NumberOf;
 using velmorad::testing::PrintTo;
 
-// Entry texts by field number; fields not named stay empty.
+// Entry texts by field; fields not named stay empty.
 template <typename Fields>
 EntryTexts EntriesOf(const Fields& fields) {
     EntryTexts texts;
     for (const auto& [field, text] : fields) {
-        texts.at(static_cast<std::size_t>(field - 1)) = text;
+        texts[field] = text;
     }
     return texts;
 }
 
-EntryTexts Entries(std::initializer_list<std::pair<int, const char*>> fields) {
+EntryTexts Entries(std::initializer_list<std::pair<Field, const char*>> fields) {
     return EntriesOf(fields);
 }
 
@@ -75,67 +78,105 @@ struct WorkedCase {
 
 const WorkedCase kWorkedCases[] = {
     {"MicrostripEqualSpacing", Configuration::Microstrip,
-     Entries({{1, "10"}, {5, "1"}, {6, "6"}, {7, "4"}, {8, "10"}}), false, 0.5, 1, 1, ".5",
-     "-6.02"},
+     Entries({{H, "10"}, {RiseTime, "1"}, {Length, "6"}, {Er, "4"}, {D, "10"}}), false, 0.5, 1, 1,
+     ".5", "-6.02"},
     {"MicrostripTerminated", Configuration::Microstrip, kExample, true, 0.3076923, 0.2840074, 0.075,
      velmorad::testing::kExampleCoefficient, velmorad::testing::kExampleDecibels},
     {"MicrostripPartialDelay", Configuration::Microstrip,
-     Entries({{1, "5"}, {5, "1"}, {6, "3"}, {7, "4.5"}, {8, "10"}}), false, 0.2, 0.8520221, 1,
-     ".1704", "-15.37"},
+     Entries({{H, "5"}, {RiseTime, "1"}, {Length, "3"}, {Er, "4.5"}, {D, "10"}}), false, 0.2,
+     0.8520221, 1, ".1704", "-15.37"},
     {"MicrostripTolerancesAbove200Percent", Configuration::Microstrip,
-     Entries({{1, "10"}, {5, "0.5"}, {6, "20"}, {7, "4"}, {8, "1"}, {9, "150"}, {10, "150"}}), true,
-     0.9900990, 1, 1.5, "1.48515", "3.44"},
+     Entries({{H, "10"},
+              {RiseTime, "0.5"},
+              {Length, "20"},
+              {Er, "4"},
+              {D, "1"},
+              {ZoTolerance, "150"},
+              {TerminationTolerance, "150"}}),
+     true, 0.9900990, 1, 1.5, "1.48515", "3.44"},
     // T = 1.6304 ns against a 10 ns edge.
     {"MicrostripSlowEdge", Configuration::Microstrip,
-     Entries({{1, "10"}, {5, "10"}, {6, "6"}, {7, "4"}, {8, "10"}}), false, 0.5, 0.1630375, 1,
-     ".08152", "-21.77"},
+     Entries({{H, "10"}, {RiseTime, "10"}, {Length, "6"}, {Er, "4"}, {D, "10"}}), false, 0.5,
+     0.1630375, 1, ".08152", "-21.77"},
     {"MicrostripFarApart", Configuration::Microstrip,
-     Entries({{1, "1"}, {5, "1"}, {6, "6"}, {7, "4"}, {8, "10000"}}), false, 0.00000001, 1, 1, ".",
-     "-160."},
+     Entries({{H, "1"}, {RiseTime, "1"}, {Length, "6"}, {Er, "4"}, {D, "10000"}}), false,
+     0.00000001, 1, 1, ".", "-160."},
     // -0.0035 dB rounds to zero and is shown without its minus sign.
     {"MicrostripDecibelsRoundToZero", Configuration::Microstrip,
-     Entries({{1, "10"}, {5, "1"}, {6, "6"}, {7, "4"}, {8, "0.2"}}), false, 0.9996002, 1, 1,
-     ".9996", "."},
+     Entries({{H, "10"}, {RiseTime, "1"}, {Length, "6"}, {Er, "4"}, {D, "0.2"}}), false, 0.9996002,
+     1, 1, ".9996", "."},
     {"EmbeddedDifferentHeights", Configuration::EmbeddedMicrostrip,
-     Entries({{1, "5"}, {2, "10"}, {5, "0.5"}, {6, "20"}, {7, "4.5"}, {8, "8"}}), false, 0.3597122,
-     1, 1, ".35971", "-8.88"},
+     Entries({{H1, "5"}, {H2, "10"}, {RiseTime, "0.5"}, {Length, "20"}, {Er, "4.5"}, {D, "8"}}),
+     false, 0.3597122, 1, 1, ".35971", "-8.88"},
     {"EmbeddedEqualHeights", Configuration::EmbeddedMicrostrip,
-     Entries({{1, "8"}, {2, "8"}, {5, "0.5"}, {6, "20"}, {7, "4.5"}, {8, "12"}}), false, 0.3076923,
-     1, 1, ".30769", "-10.24"},
+     Entries({{H1, "8"}, {H2, "8"}, {RiseTime, "0.5"}, {Length, "20"}, {Er, "4.5"}, {D, "12"}}),
+     false, 0.3076923, 1, 1, ".30769", "-10.24"},
     // Equal heights and the microstrip run: the same two-way delay as microstrip.
     {"EmbeddedEqualHeightsPartialDelay", Configuration::EmbeddedMicrostrip,
-     Entries({{1, "8"}, {2, "8"}, {5, "2"}, {6, "2"}, {7, "4.5"}, {8, "12"}, {9, "10"}, {10, "5"}}),
+     Entries({{H1, "8"},
+              {H2, "8"},
+              {RiseTime, "2"},
+              {Length, "2"},
+              {Er, "4.5"},
+              {D, "12"},
+              {ZoTolerance, "10"},
+              {TerminationTolerance, "5"}}),
      true, 0.3076923, 0.2840074, 0.075, ".00655", "-43.67"},
     // H1b = H2b: no vertical offset, S = D².
     {"StriplineSymmetric", Configuration::Stripline,
-     Entries({{1, "10"},
-              {2, "10"},
-              {3, "10"},
-              {4, "10"},
-              {5, "2"},
-              {6, "2"},
-              {7, "4.5"},
-              {8, "12"},
-              {9, "10"},
-              {10, "5"}}),
+     Entries({{H1a, "10"},
+              {H1b, "10"},
+              {H2a, "10"},
+              {H2b, "10"},
+              {RiseTime, "2"},
+              {Length, "2"},
+              {Er, "4.5"},
+              {D, "12"},
+              {ZoTolerance, "10"},
+              {TerminationTolerance, "5"}}),
      true, 0.1479290, 0.3595638, 0.075, ".00399", "-47.98"},
     {"StriplineOffset", Configuration::Stripline,
-     Entries(
-         {{1, "10"}, {2, "20"}, {3, "20"}, {4, "10"}, {5, "1"}, {6, "3"}, {7, "4.2"}, {8, "8"}}),
+     Entries({{H1a, "10"},
+              {H1b, "20"},
+              {H2a, "20"},
+              {H2b, "10"},
+              {RiseTime, "1"},
+              {Length, "3"},
+              {Er, "4.2"},
+              {D, "8"}}),
      false, 0.2132196, 1, 1, ".21322", "-13.42"},
     // T = 1.0421 ns against a 2 ns edge.
     {"StriplineSlowEdge", Configuration::Stripline,
-     Entries(
-         {{1, "10"}, {2, "20"}, {3, "20"}, {4, "10"}, {5, "2"}, {6, "3"}, {7, "4.2"}, {8, "8"}}),
+     Entries({{H1a, "10"},
+              {H1b, "20"},
+              {H2a, "20"},
+              {H2b, "10"},
+              {RiseTime, "2"},
+              {Length, "3"},
+              {Er, "4.2"},
+              {D, "8"}}),
      false, 0.2132196, 0.5210574, 1, ".1111", "-19.09"},
     // StriplineOffset with H1a and H1b exchanged: same H1, offset now 0.
     {"StriplineExchangedDistances", Configuration::Stripline,
-     Entries(
-         {{1, "20"}, {2, "10"}, {3, "20"}, {4, "10"}, {5, "1"}, {6, "3"}, {7, "4.2"}, {8, "8"}}),
+     Entries({{H1a, "20"},
+              {H1b, "10"},
+              {H2a, "20"},
+              {H2b, "10"},
+              {RiseTime, "1"},
+              {Length, "3"},
+              {Er, "4.2"},
+              {D, "8"}}),
      false, 0.4098361, 1, 1, ".40984", "-7.75"},
     // Unequal effective heights 7.5 and 3.333 but H1b = H2b: C = 1 / (1 + D² / 25).
     {"StriplineSameLowerHeights", Configuration::Stripline,
-     Entries({{1, "30"}, {2, "10"}, {3, "5"}, {4, "10"}, {5, "1"}, {6, "3"}, {7, "4.2"}, {8, "8"}}),
+     Entries({{H1a, "30"},
+              {H1b, "10"},
+              {H2a, "5"},
+              {H2b, "10"},
+              {RiseTime, "1"},
+              {Length, "3"},
+              {Er, "4.2"},
+              {D, "8"}}),
      false, 0.2808989, 1, 1, ".2809", "-11.03"},
 };
 
@@ -163,40 +204,50 @@ INSTANTIATE_TEST_SUITE_P(Rows, WorkedResultTest, ::testing::ValuesIn(kWorkedCase
 struct ConfigurationFields {
     Configuration configuration;
     EntryTexts terminatedEntries;  // a valid terminated set
-    std::vector<int> tested;       // with "Yes"
-    std::vector<int> ignored;      // also with "Yes"
+    std::vector<Field> tested;     // with "Yes"
+    std::vector<Field> ignored;    // also with "Yes"
 };
 
 const ConfigurationFields kConfigurations[] = {
-    {Configuration::Microstrip, kExample, {1, 5, 6, 7, 8, 9, 10}, {2, 3, 4}},
+    {Configuration::Microstrip,
+     kExample,
+     {H, RiseTime, Length, Er, D, ZoTolerance, TerminationTolerance},
+     {H1b, H2a, H2b}},
     {Configuration::EmbeddedMicrostrip,
-     Entries({{1, "5"}, {2, "10"}, {5, "2"}, {6, "2"}, {7, "4.5"}, {8, "8"}, {9, "10"}, {10, "5"}}),
-     {1, 2, 5, 6, 7, 8, 9, 10},
-     {3, 4}},
+     Entries({{H1, "5"},
+              {H2, "10"},
+              {RiseTime, "2"},
+              {Length, "2"},
+              {Er, "4.5"},
+              {D, "8"},
+              {ZoTolerance, "10"},
+              {TerminationTolerance, "5"}}),
+     {H1, H2, RiseTime, Length, Er, D, ZoTolerance, TerminationTolerance},
+     {H2a, H2b}},
     {Configuration::Stripline,
-     Entries({{1, "10"},
-              {2, "20"},
-              {3, "20"},
-              {4, "10"},
-              {5, "2"},
-              {6, "2"},
-              {7, "4.5"},
-              {8, "12"},
-              {9, "10"},
-              {10, "5"}}),
-     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+     Entries({{H1a, "10"},
+              {H1b, "20"},
+              {H2a, "20"},
+              {H2b, "10"},
+              {RiseTime, "2"},
+              {Length, "2"},
+              {Er, "4.5"},
+              {D, "12"},
+              {ZoTolerance, "10"},
+              {TerminationTolerance, "5"}}),
+     {H1a, H1b, H2a, H2b, RiseTime, Length, Er, D, ZoTolerance, TerminationTolerance},
      {}},
 };
 
 struct FieldCase {
     const ConfigurationFields* configuration;
-    int field;
+    Field field;
     bool terminated;
 };
 
 std::string FieldCaseName(const FieldCase& c) {
-    return ConfigurationName(c.configuration->configuration) + "_Field" + std::to_string(c.field) +
-           (c.terminated ? "_Terminated" : "_Unterminated");
+    return ConfigurationName(c.configuration->configuration) + "_Field" +
+           std::to_string(NumberOf(c.field)) + (c.terminated ? "_Terminated" : "_Unterminated");
 }
 
 void PrintTo(const FieldCase& c, std::ostream* os) {
@@ -207,7 +258,7 @@ void PrintTo(const FieldCase& c, std::ostream* os) {
 std::vector<FieldCase> TestedFields() {
     std::vector<FieldCase> cases;
     for (const auto& configuration : kConfigurations) {
-        for (const int field : configuration.tested) {
+        for (const Field field : configuration.tested) {
             cases.push_back({&configuration, field, true});
         }
     }
@@ -219,11 +270,11 @@ std::vector<FieldCase> IgnoredFields() {
     std::vector<FieldCase> cases;
     for (const auto& configuration : kConfigurations) {
         for (const bool terminated : {true, false}) {
-            for (const int field : configuration.ignored) {
+            for (const Field field : configuration.ignored) {
                 cases.push_back({&configuration, field, terminated});
             }
         }
-        for (const int field : {9, 10}) {
+        for (const Field field : {ZoTolerance, TerminationTolerance}) {
             cases.push_back({&configuration, field, false});
         }
     }
@@ -232,7 +283,7 @@ std::vector<FieldCase> IgnoredFields() {
 
 EstimateOutcome EstimateWith(const FieldCase& c, const char* text) {
     EntryTexts entries = c.configuration->terminatedEntries;
-    entries.at(static_cast<std::size_t>(c.field - 1)) = text;
+    entries[c.field] = text;
     return EstimateCrosstalk(c.configuration->configuration, entries, c.terminated);
 }
 
@@ -283,26 +334,34 @@ struct RangeCase {
 const RangeCase kOutOfRangeCases[] = {
     // (D / H)² overflows.
     {"SeparationOverflows", Configuration::Microstrip,
-     Entries({{1, "0.001"}, {5, "1"}, {6, "6"}, {7, "4"}, {8, "1e306"}}), false},
+     Entries({{H, "0.001"}, {RiseTime, "1"}, {Length, "6"}, {Er, "4"}, {D, "1e306"}}), false},
     // S and P both overflow: X would be NaN.
     {"SeparationUndefined", Configuration::EmbeddedMicrostrip,
-     Entries({{1, "1e200"}, {2, "1e200"}, {5, "1"}, {6, "6"}, {7, "4"}, {8, "1e200"}}), false},
+     Entries(
+         {{H1, "1e200"}, {H2, "1e200"}, {RiseTime, "1"}, {Length, "6"}, {Er, "4"}, {D, "1e200"}}),
+     false},
     {"DelayOverflows", Configuration::Stripline,
-     Entries({{1, "10"},
-              {2, "10"},
-              {3, "10"},
-              {4, "10"},
-              {5, "1"},
-              {6, "1e308"},
-              {7, "1e308"},
-              {8, "12"}}),
+     Entries({{H1a, "10"},
+              {H1b, "10"},
+              {H2a, "10"},
+              {H2b, "10"},
+              {RiseTime, "1"},
+              {Length, "1e308"},
+              {Er, "1e308"},
+              {D, "12"}}),
      false},
     {"TerminationOverflows", Configuration::Microstrip,
-     Entries({{1, "10"}, {5, "1"}, {6, "6"}, {7, "4"}, {8, "10"}, {9, "1e308"}, {10, "1e308"}}),
+     Entries({{H, "10"},
+              {RiseTime, "1"},
+              {Length, "6"},
+              {Er, "4"},
+              {D, "10"},
+              {ZoTolerance, "1e308"},
+              {TerminationTolerance, "1e308"}}),
      true},
     // C = 1e-308 and r about 1.6e-300: the coefficient underflows to 0.
     {"CoefficientUnderflows", Configuration::Microstrip,
-     Entries({{1, "0.001"}, {5, "1e300"}, {6, "6"}, {7, "4"}, {8, "1e151"}}), false},
+     Entries({{H, "0.001"}, {RiseTime, "1e300"}, {Length, "6"}, {Er, "4"}, {D, "1e151"}}), false},
 };
 
 class OutOfRangeTest : public ::testing::TestWithParam<RangeCase> {};
@@ -327,12 +386,12 @@ struct EquivalentCase {
 
 const EquivalentCase kEquivalentCases[] = {
     {"EmbeddedExchangingHeights", Configuration::EmbeddedMicrostrip,
-     Entries({{1, "5"}, {2, "10"}, {5, "2"}, {6, "2"}, {7, "4.5"}, {8, "8"}}),
-     Entries({{1, "10"}, {2, "5"}, {5, "2"}, {6, "2"}, {7, "4.5"}, {8, "8"}})},
+     Entries({{H1, "5"}, {H2, "10"}, {RiseTime, "2"}, {Length, "2"}, {Er, "4.5"}, {D, "8"}}),
+     Entries({{H1, "10"}, {H2, "5"}, {RiseTime, "2"}, {Length, "2"}, {Er, "4.5"}, {D, "8"}})},
     // Once the two-way delay reaches the rise time, length and rise time no longer matter.
     {"MicrostripSaturatedDelayIgnoresLengthAndRiseTime", Configuration::Microstrip,
-     Entries({{1, "10"}, {5, "1"}, {6, "6"}, {7, "4"}, {8, "10"}}),
-     Entries({{1, "10"}, {5, "0.1"}, {6, "60"}, {7, "4"}, {8, "10"}})},
+     Entries({{H, "10"}, {RiseTime, "1"}, {Length, "6"}, {Er, "4"}, {D, "10"}}),
+     Entries({{H, "10"}, {RiseTime, "0.1"}, {Length, "60"}, {Er, "4"}, {D, "10"}})},
 };
 
 class EquivalentEntriesTest : public ::testing::TestWithParam<EquivalentCase> {};

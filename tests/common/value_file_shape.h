@@ -6,7 +6,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "velmorad/calc/fields.h"
+#include "velmorad/values/value_table.h"
 
 namespace velmorad::testing {
 
@@ -15,7 +15,7 @@ namespace velmorad::testing {
 // number (no blanks), and nothing after; nothing when it has that shape.
 [[nodiscard]] inline std::optional<std::string> ValueFileShapeProblem(std::string_view text) {
     constexpr std::string_view kLineEnd = "\r\n";
-    constexpr int kLines = calc::kTableCellCount;
+    constexpr int kLines = values::kTableCellCount;
     for (int line = 1; line <= kLines; ++line) {
         const std::size_t end = text.find(kLineEnd);
         if (end == std::string_view::npos) {

@@ -26,14 +26,14 @@
 #include <string>
 #include <vector>
 
-#include "appearance.h"
 #include "calculator_screen.h"
 #include "common/files.h"
 #include "common/offscreen_notes.h"
 #include "common/value_file_shape.h"
 #include "flow_harness.h"
+#include "kit/screen_window.h"
+#include "platform/appearance.h"
 #include "screen_flow.h"
-#include "screen_window.h"
 #include "velmorad/values/rows.h"
 #include "velmorad/values/value_file.h"
 
@@ -42,11 +42,11 @@ namespace {
 using velmorad::screens::CalculatorScreen;
 using velmorad::screens::Failure;
 using velmorad::screens::FlowPlatform;
-using velmorad::screens::kAllScreens;
 using velmorad::screens::kMainScreens;
 using velmorad::screens::ScreenFlow;
 using velmorad::screens::ScreenId;
 using velmorad::screens::ScreenWindow;
+using velmorad::screens::testing::kAllScreens;
 using velmorad::testing::ReadBytes;
 using velmorad::testing::WriteBytes;
 using velmorad::values::ValueTable;

@@ -2,13 +2,16 @@
 // recording keeps the vectors (no bitmap is scaled up) and the text's faces.
 // Needs QtSvg, so it runs on the build machine only.
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTest>
+#include <QXmlStreamReader>
 
+#include "artwork.h"
 #include "flow_harness.h"
-#include "picture_box.h"
+#include "kit/picture_box.h"
 
 namespace velmorad::screens::testing {
 namespace {
@@ -40,6 +43,8 @@ class ArtworkTest : public QObject {
 private Q_SLOTS:
     void pictureDrawsAsItsSource_data();
     void pictureDrawsAsItsSource();
+    void warningSaysWhatReadersHear();
+    void everyPictureShownHasItsOwnWords();
 };
 
 void ArtworkTest::pictureDrawsAsItsSource_data() {
@@ -76,6 +81,56 @@ void ArtworkTest::pictureDrawsAsItsSource() {
     const double differing = DifferingShare(replayed, expected);
     QVERIFY2(differing < 0.001,
              qPrintable(QStringLiteral("%1 of the pixels differ").arg(differing)));
+}
+
+// The texts of an SVG's text elements, in document order.
+QStringList SvgTexts(const QString& file) {
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QStringList texts;
+    QXmlStreamReader svg(&source);
+    while (svg.readNextStartElement() || !svg.atEnd()) {
+        if (svg.isStartElement() && svg.name() == QLatin1String("text")) {
+            texts << svg.readElementText().simplified();
+        } else {
+            svg.readNext();
+        }
+    }
+    return texts;
+}
+
+// The warning is drawn from its SVG and told to screen readers from
+// artwork.h: the two say the same.
+void ArtworkTest::warningSaysWhatReadersHear() {
+    const QStringList lines = SvgTexts(QStringLiteral(VELMORAD_ASSETS_DIR "/warning.svg"));
+    QVERIFY(lines.size() > 1);
+    const QString drawn = lines.first() + QStringLiteral(". ") + lines.mid(1).join(u' ');
+    QCOMPARE(drawn, QString::fromUtf8(artwork::kWarningText));
+}
+
+// Every picture of every screen is told by its own words; a picture without
+// them would be told by none.
+void ArtworkTest::everyPictureShownHasItsOwnWords() {
+    QCOMPARE(artwork::WordsFor(":/assets/no-such.picture").name, artwork::kNoWords.name);
+    FlowHarness run;
+    run.startRun();
+    QStringList events{kAgree};
+    for (const CalculatorScreenEntry& calculator : kCalculatorScreens) {
+        const QString name = QString::fromLatin1(calculator.layout->name);
+        events << ChooserButton(name) << name + QStringLiteral(".Command1");
+    }
+    const QString played = run.play(events);
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    for (const QString& screen : kMainScreens) {
+        const ScreenWindow* window = run.window(screen);
+        QVERIFY2(window, qPrintable(screen));
+        for (const PictureBox* picture : window->findChildren<PictureBox*>()) {
+            QVERIFY2(!picture->accessibleName().isEmpty(),
+                     qPrintable(screen + u'.' + picture->objectName()));
+        }
+    }
 }
 
 }  // namespace

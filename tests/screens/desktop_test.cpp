@@ -13,10 +13,11 @@
 #include <QTest>
 #include <QWindow>
 
-#include "accessibility.h"
 #include "artwork.h"
 #include "flow_harness.h"
-#include "picture_box.h"
+#include "kit/caption_font.h"
+#include "kit/picture_box.h"
+#include "platform/accessibility.h"
 
 namespace velmorad::screens::testing {
 namespace {

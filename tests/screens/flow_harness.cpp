@@ -13,6 +13,12 @@
 #include <QStyleOptionButton>
 #include <QWindow>
 
+#include "CROSSEND.h"
+#include "CROSS_1.h"
+#include "CROSS_2.h"
+#include "CROSS_6.h"
+#include "failure_notice.h"
+#include "not_saved_notice.h"
 #include "velmorad/values/value_file.h"
 
 namespace velmorad::screens::testing {
@@ -42,6 +48,25 @@ QPoint ClickPoint(const QWidget& control) {
 
 }  // namespace
 
+const char* ScreenName(ScreenId id) {
+    switch (id) {
+        case ScreenId::COpen:
+            return COpen::kName;
+        case ScreenId::Config:
+            return Config::kName;
+        case ScreenId::E1:
+            return E1::kName;
+        case ScreenId::CEnd:
+            return CEnd::kName;
+        case ScreenId::E2:
+            return E2::kName;
+        case ScreenId::E3:
+            return E3::kName;
+        default:
+            return CalculatorScreenOf(id)->layout->name;
+    }
+}
+
 QStringList ScreenNames(std::span<const ScreenId> ids) {
     QStringList names;
     for (const ScreenId id : ids) {
@@ -64,14 +89,14 @@ QString ChooserButton(const QString& calculator) {
 }
 
 int RowOf(const QString& calculator) {
-    return calc::RowOf(CalculatorNamed(calculator)->layout->configuration);
+    return values::RowOf(CalculatorNamed(calculator)->layout->configuration);
 }
 
 QByteArray ValueFile(const QString& row1, const QString& row2, const QString& row3) {
     QByteArray bytes;
     for (const QString& row : {row1, row2, row3}) {
         const QStringList cells = row.split(u',');
-        if (cells.size() != calc::kCellsPerRow) {
+        if (cells.size() != values::kCellsPerRow) {
             qFatal("a value file row needs 12 cells: \"%s\"", qPrintable(row));
         }
         for (const QString& cell : cells) {
@@ -84,21 +109,21 @@ QByteArray ValueFile(const QString& row1, const QString& row2, const QString& ro
 QStringList ExampleTyping() {
     QStringList typing;
     for (const auto& [field, text] : velmorad::testing::kExampleEntries) {
-        if (field == calc::kZoToleranceField) {  // shown once "Yes" is chosen
+        if (field == calc::Field::ZoTolerance) {  // shown once "Yes" is chosen
             typing << u"Option1"_s;
         }
-        typing << u"Text%1=%2"_s.arg(field).arg(QLatin1String(text));
+        typing << u"Text%1=%2"_s.arg(calc::NumberOf(field)).arg(QLatin1String(text));
     }
     return typing;
 }
 
 QString ExampleRow() {
-    QStringList cells(calc::kCellsPerRow);
+    QStringList cells(values::kCellsPerRow);
     for (const auto& [field, text] : velmorad::testing::kExampleEntries) {
-        cells[field - 1] = QLatin1String(text);
+        cells[values::CellOf(field) - 1] = QLatin1String(text);
     }
-    cells[calc::kYesCell - 1] = u"-1"_s;  // selected
-    cells[calc::kNoCell - 1] = u"0"_s;
+    cells[values::kYesCell - 1] = u"-1"_s;  // selected
+    cells[values::kNoCell - 1] = u"0"_s;
     return cells.join(u',');
 }
 

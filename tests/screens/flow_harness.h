@@ -7,19 +7,21 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <span>
 #include <sstream>
 
-#include "accessibility.h"
-#include "appearance.h"
 #include "common/offscreen_notes.h"
 #include "common/worked_example.h"
+#include "kit/screen_window.h"
+#include "platform/accessibility.h"
+#include "platform/appearance.h"
 #include "screen_flow.h"
 #include "screen_table.h"
-#include "screen_window.h"
 #include "velmorad/calc/fields.h"
 
 namespace velmorad::screens::testing {
@@ -31,8 +33,22 @@ inline const QByteArray kNoFile = "(no value file)";
 // The bytes of a value file: three rows of twelve cells each, cells separated
 // by commas in the row texts, an empty cell being an empty line.
 QByteArray ValueFile(const QString& row1, const QString& row2, const QString& row3);
-inline const QString kEmptyRow = QString(calc::kCellsPerRow - 1, QLatin1Char(','));
+inline const QString kEmptyRow = QString(values::kCellsPerRow - 1, QLatin1Char(','));
 
+// Every screen: the main ones, then the notices e1, e2 and e3 and the
+// closing screen.
+inline constexpr auto kAllScreens = [] {
+    std::array<ScreenId, kMainScreens.size() + 4> ids{};
+    std::copy(kMainScreens.begin(), kMainScreens.end(), ids.begin());
+    ids[kMainScreens.size()] = ScreenId::E1;
+    ids[kMainScreens.size() + 1] = ScreenId::E2;
+    ids[kMainScreens.size() + 2] = ScreenId::E3;
+    ids[kMainScreens.size() + 3] = ScreenId::CEnd;
+    return ids;
+}();
+
+// The name the screen bears (its objectName): "c_open", "micro", "e2", ...
+[[nodiscard]] const char* ScreenName(ScreenId id);
 // The names the screens bear.
 QStringList ScreenNames(std::span<const ScreenId> ids);
 inline const QStringList kScreenNames = ScreenNames(kAllScreens);

@@ -79,7 +79,7 @@ void FlowTest::scripts_data() {
     QTest::addColumn<bool>("ended");
     QTest::addColumn<QByteArray>("valueFileAfter");
 
-    const QByteArray emptyFile = QByteArray("\r\n").repeated(calc::kTableCellCount);
+    const QByteArray emptyFile = QByteArray("\r\n").repeated(values::kTableCellCount);
     const QStringList micro15 = {u"micro.Text1=10"_s, u"micro.Text5=1"_s, u"micro.Text6=6"_s,
                                  u"micro.Text7=4"_s, u"micro.Text8=10"_s};
     const QString micro15Row = u"10,0,0,0,1,6,4,10,0,0,"_s;

@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "flow_harness.h"
-#include "picture_box.h"
+#include "kit/picture_box.h"
 
 namespace velmorad::screens::testing {
 namespace {
@@ -61,11 +61,15 @@ QByteArray StartFile(const QString& screen) {
 }
 
 // Every screen that is ever displayed.
-void AddScreenRows() {
-    QTest::addColumn<QString>("screen");
+QStringList DisplayedScreens() {
     QStringList displayed = kScreenNames;
     displayed.removeOne(QString::fromLatin1(ScreenName(ScreenId::CEnd)));
-    for (const QString& name : displayed) {
+    return displayed;
+}
+
+void AddScreenRows() {
+    QTest::addColumn<QString>("screen");
+    for (const QString& name : DisplayedScreens()) {
         QTest::newRow(qPrintable(name)) << name;
     }
 }
@@ -158,7 +162,7 @@ private Q_SLOTS:
 
     void captionsFitTheirBoxes_data() { AddScreenRows(); }
     void captionsFitTheirBoxes();
-    void windowsHoldTheirClientAreas_data() { AddScreenRows(); }
+    void windowsHoldTheirClientAreas_data();
     void windowsHoldTheirClientAreas();
     void controlsFollowTheConventions_data() { AddScreenRows(); }
     void controlsFollowTheConventions();
@@ -200,15 +204,37 @@ void LayoutTest::captionsFitTheirBoxes() {
     }
 }
 
+void LayoutTest::windowsHoldTheirClientAreas_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QRect>("twips");  // of the client area on the display
+    QStringList stated;
+    const auto add = [&stated](const char* screen, TwipRect client) {
+        stated << QString::fromLatin1(screen);
+        QTest::newRow(screen) << stated.back()
+                              << QRect(client.left, client.top, client.width, client.height);
+    };
+    add("c_open", {105, 390, 9075, 5625});
+    add("config", {60, 660, 9045, 6630});
+    add("micro", {30, 720, 9000, 6570});
+    add("embed", {-30, 705, 9000, 6570});
+    add("strip", {-15, 705, 9000, 6570});
+    add("e1", {1020, 1425, 7305, 3270});
+    add("e2", {1020, 1425, 7305, 3375});
+    add("e3", {1020, 1425, 7305, 2595});
+    // Every screen that is displayed has its row.
+    QCOMPARE(stated, DisplayedScreens());
+}
+
 // The client area where its screen states it, at the size it states, of
 // which the menu bar takes nothing.
 void LayoutTest::windowsHoldTheirClientAreas() {
     QFETCH(QString, screen);
+    QFETCH(QRect, twips);
     FlowHarness run(StartFile(screen));
     const ScreenWindow* window = Reach(run, screen);
     QVERIFY(window);
     const QWidget* client = window->client();
-    const QRect stated = ToPixels(window->statedClient());
+    const QRect stated = ToPixels({twips.x(), twips.y(), twips.width(), twips.height()});
     const QSize clientSize = stated.size();
 
     QCOMPARE(client->size(), clientSize);

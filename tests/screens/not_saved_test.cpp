@@ -24,8 +24,8 @@
 #endif
 
 #include "common/files.h"
-#include "desktop_link.h"
 #include "flow_harness.h"
+#include "platform/desktop_link.h"
 
 namespace velmorad::screens::testing {
 namespace {

@@ -16,10 +16,10 @@
 #include <sstream>
 #include <string_view>
 
-#include "error_line.h"
 #include "flow_harness.h"
-#include "help_viewer.h"
-#include "screen_printer.h"
+#include "platform/error_line.h"
+#include "platform/help_viewer.h"
+#include "platform/screen_printer.h"
 
 namespace velmorad::screens::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "flow_harness.h"
-#include "session_end.h"
+#include "platform/session_end.h"
 
 namespace velmorad::screens::testing {
 namespace {

@@ -16,10 +16,10 @@
 #include <initializer_list>
 #include <iostream>
 
-#include "accessibility.h"
-#include "appearance.h"
+#include "kit/screen_window.h"
+#include "platform/accessibility.h"
+#include "platform/appearance.h"
 #include "screen_flow.h"
-#include "screen_window.h"
 
 namespace {
 

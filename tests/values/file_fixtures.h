@@ -162,7 +162,7 @@ protected:
     // every file written before the test's write.
     static ValueTable SomeTable() {
         ValueTable table;
-        for (int field = 1; field <= calc::kCellsPerRow; ++field) {
+        for (int field = 1; field <= kCellsPerRow; ++field) {
             table.setCell(2, field, field * 1.5);
         }
         return table;

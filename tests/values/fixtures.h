@@ -8,7 +8,7 @@
 
 namespace velmorad::values::testing {
 
-inline constexpr int kCells = calc::kTableCellCount;
+inline constexpr int kCells = kTableCellCount;
 
 using velmorad::testing::kCaseName;
 
@@ -31,7 +31,7 @@ inline bool SameBits(const ValueTable::Cell& a, const ValueTable::Cell& b) {
 
 inline bool SameBits(const ValueTable& a, const ValueTable& b) {
     for (int configuration = 1; configuration <= calc::kConfigurationCount; ++configuration) {
-        for (int field = 1; field <= calc::kCellsPerRow; ++field) {
+        for (int field = 1; field <= kCellsPerRow; ++field) {
             if (!SameBits(a.cell(configuration, field), b.cell(configuration, field))) {
                 return false;
             }

@@ -32,34 +32,33 @@ public:
     bool no = true;
     bool toleranceRowsShown = false;
 
-    [[nodiscard]] std::string fieldText(int field) const override { return texts.at(Index(field)); }
-    void setFieldText(int field, std::string_view text) override {
-        texts.at(Index(field)) = std::string(text);
+    [[nodiscard]] std::string fieldText(calc::Field field) const override {
+        return texts.at(calc::IndexOf(field));
+    }
+    void setFieldText(calc::Field field, std::string_view text) override {
+        texts.at(calc::IndexOf(field)) = std::string(text);
     }
     [[nodiscard]] bool optionSelected(int field) const override {
-        return field == calc::kYesCell ? yes : no;
+        return field == kYesCell ? yes : no;
     }
     void setOptionTrue(int field) override {
-        yes = field == calc::kYesCell;
+        yes = field == kYesCell;
         no = !yes;
         toleranceRowsShown = yes;
     }
-    void setOptionFalse(int field) override { (field == calc::kYesCell ? yes : no) = false; }
-
-private:
-    static std::size_t Index(int field) { return static_cast<std::size_t>(field - 1); }
+    void setOptionFalse(int field) override { (field == kYesCell ? yes : no) = false; }
 };
 
 std::vector<Cell> Row(const ValueTable& table, int configuration) {
     std::vector<Cell> row;
-    for (int field = 1; field <= calc::kCellsPerRow; ++field) {
+    for (int field = 1; field <= kCellsPerRow; ++field) {
         row.push_back(table.cell(configuration, field));
     }
     return row;
 }
 
 void SetRow(ValueTable& table, int configuration, const std::vector<Cell>& row) {
-    for (int field = 1; field <= calc::kCellsPerRow; ++field) {
+    for (int field = 1; field <= kCellsPerRow; ++field) {
         table.setCell(configuration, field, row.at(static_cast<std::size_t>(field - 1)));
     }
 }
@@ -80,8 +79,8 @@ class RestoreOptionsTest : public ::testing::TestWithParam<OptionCase> {};
 TEST_P(RestoreOptionsTest, SetsYesThenNoOnAFreshScreen) {
     const OptionCase& c = GetParam();
     ValueTable table;
-    table.setCell(2, calc::kYesCell, c.yesCell);
-    table.setCell(2, calc::kNoCell, c.noCell);
+    table.setCell(2, kYesCell, c.yesCell);
+    table.setCell(2, kNoCell, c.noCell);
     FakeScreen screen;
 
     RestoreRow(table, kEmbedded, screen);
@@ -143,8 +142,8 @@ TEST_P(StoreChoiceTest, StoresFiveEntriesZeroElsewhereAndTheChoice) {
     const std::vector<Cell> expected = {10.0, 0.0, 0.0, 0.0, 0.5,       2.0,
                                         4.5,  8.0, 0.0, 0.0, c.yesCell, c.noCell};
     EXPECT_EQ(Row(table, 1), expected);
-    EXPECT_EQ(Row(table, 2), std::vector<Cell>(calc::kCellsPerRow));
-    EXPECT_EQ(Row(table, 3), std::vector<Cell>(calc::kCellsPerRow));
+    EXPECT_EQ(Row(table, 2), std::vector<Cell>(kCellsPerRow));
+    EXPECT_EQ(Row(table, 3), std::vector<Cell>(kCellsPerRow));
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, StoreChoiceTest,
@@ -162,13 +161,15 @@ struct EntryCase {
 class StoreEntryTest : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(StoreEntryTest, StoresTheLenientReading) {
+    constexpr int kCell = CellOf(calc::Field::H2a);
     FakeScreen screen;
-    screen.texts.at(2) = GetParam().text;
+    screen.texts.at(calc::IndexOf(calc::Field::H2a)) = GetParam().text;
     ValueTable table;
 
     StoreRow(table, kStripline, screen);
 
-    EXPECT_TRUE(SameBits(table.cell(3, 3), GetParam().stored)) << table.cell(3, 3).value_or(-99);
+    EXPECT_TRUE(SameBits(table.cell(3, kCell), GetParam().stored))
+        << table.cell(3, kCell).value_or(-99);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,16 +211,19 @@ class HiddenFieldTest : public ::testing::TestWithParam<AwkwardCase> {};
 // A field the screen never shows keeps the value it was restored with, through
 // its text form and the lenient reading.
 TEST_P(HiddenFieldTest, IsStoredBackBitForBit) {
+    // H2a, never shown on the microstrip screen.
+    constexpr calc::Field kHidden = calc::Field::H2a;
     const double value = GetParam().value;
     ValueTable table;
-    table.setCell(1, 3, value);
+    table.setCell(1, CellOf(kHidden), value);
     FakeScreen screen;
 
     RestoreRow(table, kMicrostrip, screen);
     StoreRow(table, kMicrostrip, screen);
 
-    EXPECT_TRUE(SameBits(table.cell(1, 3), value))
-        << "text " << screen.texts.at(2) << " stored back as " << table.cell(1, 3).value_or(-99);
+    EXPECT_TRUE(SameBits(table.cell(1, CellOf(kHidden)), value))
+        << "text " << screen.fieldText(kHidden) << " stored back as "
+        << table.cell(1, CellOf(kHidden)).value_or(-99);
 }
 
 INSTANTIATE_TEST_SUITE_P(

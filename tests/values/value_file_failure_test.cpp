@@ -224,7 +224,7 @@ TEST_P(SaveRefusalTest, OnlyARegularFileIsReplaced) {
 
     const WriteResult result = WriteValueFile(SomeTable(), dir_);
 
-    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.outcome, WriteResult::Outcome::Failed);
     EXPECT_EQ(result.reason, GetParam().reason);
     EXPECT_NE(result.message.find(GetParam().reason), std::string::npos) << result.message;
     EXPECT_EQ(result.path, fs::absolute(file()));
@@ -272,12 +272,12 @@ TEST_P(LinkRuleTest, FollowsALinkOnlyWhereItsMakerMayBeTrusted) {
     const WriteResult result = WriteValueFile(SomeTable(), shared);
 
     if (GetParam().followed) {
-        EXPECT_TRUE(result.ok) << result.message;
+        EXPECT_EQ(result.outcome, WriteResult::Outcome::Written) << result.message;
         EXPECT_EQ(ReadBytes(dir_ / "secret"), ValueFileText(SomeTable()));
         EXPECT_TRUE(fs::is_symlink(shared / kValueFileName));
         EXPECT_EQ(Entries(dir_), (std::set<std::string>{"secret", "shared"}));
     } else {
-        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.outcome, WriteResult::Outcome::Failed);
         EXPECT_EQ(result.reason, "it is a link that another user made in a shared folder");
         EXPECT_EQ(Snapshot(dir_), before);
     }
@@ -296,10 +296,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Empty when the save succeeded or failed as expected, else what it did.
 std::string Unexpected(const WriteResult& result, bool saved) {
-    if (result.ok == saved) {
+    const bool written = result.outcome == WriteResult::Outcome::Written;
+    if (written == saved) {
         return {};
     }
-    return result.ok ? "the save succeeded" : "the save failed: " + result.message;
+    return written ? "the save succeeded" : "the save failed: " + result.message;
 }
 
 // In a child, on a private tmpfs: the value file holds old, the disk is full

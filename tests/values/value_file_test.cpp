@@ -57,7 +57,7 @@ TEST_F(ValueFileTest, TwentyLinesFillRowOneAndEightFieldsOfRowTwo) {
 
     for (int line = 1; line <= kCells; ++line) {
         const ValueTable::Cell cell =
-            table.cell((line - 1) / calc::kCellsPerRow + 1, (line - 1) % calc::kCellsPerRow + 1);
+            table.cell((line - 1) / kCellsPerRow + 1, (line - 1) % kCellsPerRow + 1);
         EXPECT_EQ(cell, line <= 20 ? ValueTable::Cell(line) : std::nullopt) << "line " << line;
     }
     ASSERT_TRUE(WriteValueFile(table, dir_));
@@ -104,7 +104,7 @@ TEST_F(ValueFileTest, AwkwardDoublesComeBackBitForBit) {
     ValueTable written;
     int index = 0;
     for (int configuration = 1; configuration <= calc::kConfigurationCount; ++configuration) {
-        for (int field = 1; field <= calc::kCellsPerRow; field += 1 + configuration % 2) {
+        for (int field = 1; field <= kCellsPerRow; field += 1 + configuration % 2) {
             written.setCell(configuration, field, awkward[index++ % std::size(awkward)]);
         }
     }
@@ -216,7 +216,7 @@ TEST_P(FailingWriteTest, NamesTheFolderAndChangesNothing) {
         result = WriteValueFile(SomeTable(), folder);
     }
 
-    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.outcome, WriteResult::Outcome::Failed);
     EXPECT_NE(result.message.find(folder.string()), std::string::npos) << result.message;
     if (c.reason) {
         EXPECT_NE(result.message.find(c.reason), std::string::npos) << result.message;
@@ -243,7 +243,7 @@ TEST_F(ValueFileTest, AFailureInTheWorkingDirectoryNamesTheFullPath) {
     const WriteResult result = WriteValueFile(SomeTable());
     fs::current_path(previous);
 
-    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.outcome, WriteResult::Outcome::Failed);
     const std::string named = PathText(fs::absolute(file()).lexically_normal());
     EXPECT_NE(result.message.find(" " + named + ": "), std::string::npos) << result.message;
     EXPECT_EQ(result.message.find("./"), std::string::npos) << result.message;

@@ -51,7 +51,7 @@ protected:
 
     static ValueTable SomeTable() {
         ValueTable table;
-        for (int field = 1; field <= calc::kCellsPerRow; ++field) {
+        for (int field = 1; field <= kCellsPerRow; ++field) {
             table.setCell(2, field, field * 1.5);
         }
         table.setCell(3, 1, -0.0);

@@ -29,7 +29,7 @@ TEST(ValueFileTextTest, ListsTheCellsRowByRow) {
     ValueTable table;
     table.setCell(1, 1, 0.5);
     table.setCell(2, 1, 7.0);
-    table.setCell(3, calc::kNoCell, -1.0);
+    table.setCell(3, kNoCell, -1.0);
 
     EXPECT_EQ(ValueFileText(table), "0.5\r\n" + LineEnds(11) + "7\r\n" + LineEnds(22) + "-1\r\n");
 }
@@ -141,9 +141,7 @@ TEST(ReadValueTextTest, ReadsOnlyTheFirst36Lines) {
     ReadValueText(table, text);
 
     for (int line = 1; line <= kCells; ++line) {
-        EXPECT_EQ(
-            table.cell((line - 1) / calc::kCellsPerRow + 1, (line - 1) % calc::kCellsPerRow + 1),
-            line)
+        EXPECT_EQ(table.cell((line - 1) / kCellsPerRow + 1, (line - 1) % kCellsPerRow + 1), line)
             << "line " << line;
     }
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <variant>
 
 #include "velmorad/calc/crosstalk.h"
@@ -58,7 +59,7 @@ Configuration ConfigurationNamed(const std::string& name) {
 }
 
 double Coefficient(Configuration configuration, calc::EntryTexts entries, std::string_view run) {
-    entries.at(calc::kLengthField - 1) = run;
+    entries[calc::Field::Length] = run;
     const auto outcome = calc::EstimateCrosstalk(configuration, entries, false);
     if (const auto* estimate = std::get_if<calc::CrosstalkEstimate>(&outcome)) {
         return estimate->coefficient;
@@ -95,28 +96,31 @@ double EstimateFor(const std::vector<std::string>& cells) {
     }
     const Configuration configuration = ConfigurationNamed(cells[ConfigurationColumn]);
     calc::EntryTexts entries;
-    // The geometry fields of each screen, in field order.
-    std::vector<Column> geometry;
+    // The geometry fields of each screen and their columns.
+    std::vector<std::pair<calc::Field, Column>> geometry;
     switch (configuration) {
         case Configuration::Microstrip:
             if (cells[H1Column] != cells[H2Column]) {
                 throw std::invalid_argument("microstrip traces lie at one height");
             }
-            geometry = {H1Column};
+            geometry = {{calc::Field::H, H1Column}};
             break;
         case Configuration::EmbeddedMicrostrip:
-            geometry = {H1Column, H2Column};
+            geometry = {{calc::Field::H1, H1Column}, {calc::Field::H2, H2Column}};
             break;
         case Configuration::Stripline:
-            geometry = {H1aColumn, H1bColumn, H2aColumn, H2bColumn};
+            geometry = {{calc::Field::H1a, H1aColumn},
+                        {calc::Field::H1b, H1bColumn},
+                        {calc::Field::H2a, H2aColumn},
+                        {calc::Field::H2b, H2bColumn}};
             break;
     }
-    for (std::size_t field = 0; field < geometry.size(); ++field) {
-        entries.at(field) = cells[geometry[field]];
+    for (const auto& [field, column] : geometry) {
+        entries[field] = cells[column];
     }
-    entries.at(calc::kRiseTimeField - 1) = kRiseTimeNs;
-    entries.at(calc::kErField - 1) = cells[ErColumn];
-    entries.at(calc::kDistanceField - 1) = cells[DistanceColumn];
+    entries[calc::Field::RiseTime] = kRiseTimeNs;
+    entries[calc::Field::Er] = cells[ErColumn];
+    entries[calc::Field::D] = cells[DistanceColumn];
     const double coefficient = Coefficient(configuration, entries, kLongRun);
     if (coefficient != Coefficient(configuration, entries, kLongerRun)) {
         throw std::invalid_argument("the delay ratio is below 1");

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform_files.h"
 #include "velmorad/values/value_file.h"
 
 namespace velmorad::values::detail {
@@ -13,26 +13,26 @@ namespace velmorad::values::detail {
 // Replaces the content of the file at path with bytes so that the file holds
 // either its old or its complete new content, even after a crash or a full
 // disk: the bytes go to a temporary file beside it, reach the disk, and only
-// then take its place. A symbolic link keeps pointing to its target, which
-// gets the new content, unless another user planted it in a shared sticky
-// folder; only a regular file is ever replaced (a device, pipe, socket or
-// folder under the name is refused). The file keeps its permissions and, where
-// the writer may keep it, its owner. Where no file can be created beside it (a
-// folder without write permission), the file is overwritten in place, never
-// leaving it shorter than the new content. Temporary files of earlier saves
-// that were killed are removed. A failure names the file and gives its reason
-// apart. On Windows the same promises are kept with Win32 calls, where a
-// folder that takes no new file fails the save and links are not followed.
-// Never throws.
+// then take its place. Only a regular file is ever replaced (a device, pipe,
+// socket or folder under the name is refused). Temporary files of earlier
+// saves that were killed are removed. Links, a folder that takes no new file,
+// the file's owner and mode are each system's own (platform_files.h). A
+// failure names the file and gives its reason apart. Never throws.
 [[nodiscard]] WriteResult SaveFile(const std::filesystem::path& path, std::string_view bytes);
 
 // The failure when memory runs out, made without allocating.
 [[nodiscard]] WriteResult OutOfMemory();
 
-// What SaveFile does, with each system's own calls (save_file_posix.cpp,
-// save_file_windows.cpp); throws only std::bad_alloc.
-[[nodiscard]] WriteResult SaveWithSystemCalls(const std::filesystem::path& path,
-                                              std::string_view bytes);
+// Why a file of this type cannot be the value file, in plain words for the
+// user; empty for a regular file and for no file at all.
+[[nodiscard]] std::string_view WhyNotARegularFile(std::filesystem::file_type type);
+
+// A failed save: what failed and on which file, and the reason alone for the
+// user.
+[[nodiscard]] WriteResult SaveFailure(std::string_view failure, const std::filesystem::path& path,
+                                      std::string reason);
+[[nodiscard]] WriteResult SaveFailure(std::string_view failure, const std::filesystem::path& path,
+                                      SystemError error);
 
 // Temporary files are named <file>.tmp<pid>.<n>: the writer's process id
 // tells one that a killed save left behind from one being written right now.
@@ -40,25 +40,6 @@ inline constexpr std::string_view kTemporaryInfix = ".tmp";
 
 // The writer's process id in a temporary file's name (prefix: <file>.tmp);
 // none for any other name.
-template <typename ProcessId>
-[[nodiscard]] std::optional<ProcessId> WriterOf(std::string_view name, std::string_view prefix) {
-    if (!name.starts_with(prefix)) {
-        return std::nullopt;
-    }
-    name.remove_prefix(prefix.size());
-    ProcessId pid = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
-    const std::string_view rest = name.substr(static_cast<std::size_t>(end - name.data()));
-    if (error != std::errc{} || pid <= 0 || rest.size() < 2 || rest.front() != '.' ||
-        rest.find_first_not_of("0123456789", 1) != std::string_view::npos) {
-        return std::nullopt;
-    }
-    return pid;
-}
-
-// A failed save: what failed and on which file, and the reason alone for the
-// user.
-[[nodiscard]] WriteResult SaveFailure(std::string_view failure, const std::filesystem::path& path,
-                                      std::string reason);
+[[nodiscard]] std::optional<std::int64_t> WriterOf(std::string_view name, std::string_view prefix);
 
 }  // namespace velmorad::values::detail

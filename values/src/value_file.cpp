@@ -1,19 +1,10 @@
 #include "velmorad/values/value_file.h"
 
-#include <cerrno>
 #include <new>
-#include <system_error>
 
-#include "file_kind.h"
+#include "platform_files.h"
 #include "save_file.h"
 #include "velmorad/values/value_text.h"
-
-#ifdef VELMORAD_POSIX_FILES
-#include <fcntl.h>
-#include <unistd.h>
-#else
-#include <fstream>
-#endif
 
 namespace velmorad::values {
 namespace {
@@ -32,17 +23,15 @@ ReadResult Reading(Outcome outcome, std::string_view reason = {}) {
     return result;
 }
 
-#ifdef VELMORAD_POSIX_FILES
-
 // Only "no such file" is a missing file.
-ReadResult FailedCall(int errorNumber) {
-    return errorNumber == ENOENT ? Reading(Outcome::Missing)
-                                 : Reading(Outcome::Unreadable, detail::ErrorText(errorNumber));
+ReadResult FailedCall(detail::SystemError error) {
+    return detail::NoSuchFile(error) ? Reading(Outcome::Missing)
+                                     : Reading(Outcome::Unreadable, detail::ErrorText(error));
 }
 
 // Read so far for a regular file, else unreadable.
-ReadResult OfKind(const struct stat& info) {
-    const std::string_view kind = detail::WhyNotARegularFile(detail::FileType(info.st_mode));
+ReadResult OfKind(fs::file_type type) {
+    const std::string_view kind = detail::WhyNotARegularFile(type);
     return kind.empty() ? Reading(Outcome::Read) : Reading(Outcome::Unreadable, kind);
 }
 
@@ -53,70 +42,32 @@ ReadResult OfKind(const struct stat& info) {
 // on it, and a pipe could block the start. A link is followed, as the save
 // follows it.
 ReadResult ReadStart(const fs::path& file, std::string& bytes) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) {
-        return FailedCall(errno);
+    detail::SystemError error;
+    const fs::file_type named = detail::LookUp(file, error);
+    if (error) {
+        return FailedCall(error);
     }
-    if (ReadResult kind = OfKind(info); kind.outcome != Outcome::Read) {
+    if (ReadResult kind = OfKind(named); kind.outcome != Outcome::Read) {
         return kind;
     }
-    // Not blocking, in case the name became a pipe since it was looked up.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return FailedCall(errno);
+    detail::OpenFile in;
+    if (error = detail::OpenForReading(file, in); error) {
+        return FailedCall(error);
     }
-    ReadResult result = ::fstat(fd, &info) != 0 ? FailedCall(errno) : OfKind(info);
-    if (result.outcome == Outcome::Read) {
-        bytes.resize(kMaxReadBytes + 1);
-        std::size_t size = 0;
-        while (size < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0) {
-                result = FailedCall(errno);
-                break;
-            }
-            if (got == 0) {
-                break;
-            }
-            size += static_cast<std::size_t>(got);
-        }
-        bytes.resize(size);
-    }
-    ::close(fd);
-    return result;
-}
-
-#else
-
-ReadResult ReadStart(const fs::path& file, std::string& bytes) {
-    std::error_code error;
-    const fs::file_status status = fs::status(file, error);
-    if (status.type() == fs::file_type::not_found) {
-        return Reading(Outcome::Missing);
-    }
+    // The name may have become something else since it was looked up.
+    const fs::file_type opened = detail::TypeOf(in, error);
     if (error) {
-        return Reading(Outcome::Unreadable, error.message());
+        return FailedCall(error);
     }
-    if (const std::string_view kind = detail::WhyNotARegularFile(status.type()); !kind.empty()) {
-        return Reading(Outcome::Unreadable, kind);
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return Reading(Outcome::Unreadable, "it cannot be opened");
+    if (ReadResult kind = OfKind(opened); kind.outcome != Outcome::Read) {
+        return kind;
     }
     bytes.resize(kMaxReadBytes + 1);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) {
-        return Reading(Outcome::Unreadable, "it cannot be read");
+    if (error = detail::ReadUpTo(in, bytes); error) {
+        return FailedCall(error);
     }
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
     return Reading(Outcome::Read);
 }
-
-#endif
 
 // Why the bytes are plainly not this format's text; empty when they may be.
 // An editor saving "Unicode" writes UTF-16 with a byte-order mark; no text of

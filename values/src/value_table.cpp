@@ -9,8 +9,8 @@ namespace {
 // Cells are kept row by row, the order in which the value file lists them.
 std::size_t CellIndex(int configuration, int field) {
     assert(configuration >= 1 && configuration <= calc::kConfigurationCount);
-    assert(field >= 1 && field <= calc::kCellsPerRow);
-    return static_cast<std::size_t>((configuration - 1) * calc::kCellsPerRow + (field - 1));
+    assert(field >= 1 && field <= kCellsPerRow);
+    return static_cast<std::size_t>((configuration - 1) * kCellsPerRow + (field - 1));
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ std::optional<double> LineNumber(std::string_view line) {
 std::string ValueFileText(const ValueTable& table) {
     std::string text;
     for (int configuration = 1; configuration <= calc::kConfigurationCount; ++configuration) {
-        for (int field = 1; field <= calc::kCellsPerRow; ++field) {
+        for (int field = 1; field <= kCellsPerRow; ++field) {
             if (const ValueTable::Cell cell = table.cell(configuration, field)) {
                 text += ShortestText(*cell);
             }
@@ -69,7 +69,7 @@ std::vector<RejectedLine> ReadValueText(ValueTable& table, std::string_view text
     if (text.starts_with(kUtf8ByteOrderMark)) {
         text.remove_prefix(kUtf8ByteOrderMark.size());
     }
-    for (int lineIndex = 0; lineIndex < calc::kTableCellCount && !text.empty(); ++lineIndex) {
+    for (int lineIndex = 0; lineIndex < kTableCellCount && !text.empty(); ++lineIndex) {
         const std::size_t end = text.find_first_of("\r\n");
         const std::string_view line = text.substr(0, end);
         if (end == std::string_view::npos) {
@@ -84,8 +84,7 @@ std::vector<RejectedLine> ReadValueText(ValueTable& table, std::string_view text
         if (!number && !TrimBlanks(line).empty()) {
             rejected.push_back({lineIndex + 1, std::string(line)});
         }
-        table.setCell(lineIndex / calc::kCellsPerRow + 1, lineIndex % calc::kCellsPerRow + 1,
-                      number);
+        table.setCell(lineIndex / kCellsPerRow + 1, lineIndex % kCellsPerRow + 1, number);
     }
     return rejected;
 }

@@ -8,8 +8,17 @@
 
 namespace velmorad::calc {
 
-// The texts of entry fields 1 to 10 of one calculator screen; index 0 is field 1.
-using EntryTexts = std::array<std::string, kEntryFieldCount>;
+// The texts of the entry fields of one calculator screen.
+class EntryTexts {
+public:
+    [[nodiscard]] std::string& operator[](Field field) { return texts_.at(IndexOf(field)); }
+    [[nodiscard]] const std::string& operator[](Field field) const {
+        return texts_.at(IndexOf(field));
+    }
+
+private:
+    std::array<std::string, kEntryFieldCount> texts_;
+};
 
 // An entry below the minimum, or input that leaves the double range.
 struct MissingData {

@@ -1,50 +1,60 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace velmorad::calc {
 
-// Board cross-sections, numbered as the rows of the value table.
+// Board cross-sections, numbered 1 to 3 (the value table's rows follow them).
 enum class Configuration : int { Microstrip = 1, EmbeddedMicrostrip = 2, Stripline = 3 };
 
 inline constexpr int kConfigurationCount = 3;
-// Every configuration, in row order.
+// Every configuration, in order.
 inline constexpr std::array<Configuration, kConfigurationCount> kConfigurations{
     Configuration::Microstrip, Configuration::EmbeddedMicrostrip, Configuration::Stripline};
 static_assert(static_cast<int>(kConfigurations.back()) == kConfigurationCount,
               "the configurations are numbered 1 to kConfigurationCount");
 
-// The value table's row of a configuration, counted from 1.
-constexpr int RowOf(Configuration configuration) {
-    return static_cast<int>(configuration);
-}
+// The entry fields of a calculator screen by what they hold, each numbered as
+// its control (Er is Text7) in the screen, the estimate and the value table
+// alike. The four geometry fields are what each cross-section makes of them,
+// so they bear every cross-section's own names; all are in mils.
+enum class Field : int {
+    H = 1,                     // microstrip: both traces' height above the plane
+    H1 = 1,                    // embedded microstrip: trace 1's height above the plane
+    H1a = 1,                   // stripline: trace 1's distance to the upper plane
+    H2 = 2,                    // embedded microstrip: trace 2's height above the plane
+    H1b = 2,                   // stripline: trace 1's height above the lower plane
+    H2a = 3,                   // stripline: trace 2's distance to the upper plane
+    H2b = 4,                   // stripline: trace 2's height above the lower plane
+    RiseTime = 5,              // tr, ns
+    Length = 6,                // L, the parallel run, inches
+    Er = 7,                    // the relative dielectric constant
+    D = 8,                     // centre to centre, mils
+    ZoTolerance = 9,           // percent
+    TerminationTolerance = 10  // percent
+};
 
-// Entry fields Text1 to Text10 of a calculator screen, numbered 1 to 10 in
-// the screen, the estimate and the value table alike.
-// Fields 1 to kGeometryFieldCount are the geometry rows, whose meaning each
-// cross-section gives; the others mean the same on every screen.
 inline constexpr int kEntryFieldCount = 10;
 inline constexpr int kGeometryFieldCount = 4;
-inline constexpr int kRiseTimeField = 5;               // tr, ns
-inline constexpr int kLengthField = 6;                 // L, the parallel run, inches
-inline constexpr int kErField = 7;                     // Er, the relative dielectric constant
-inline constexpr int kDistanceField = 8;               // D, centre to centre, mils
-inline constexpr int kZoToleranceField = 9;            // percent
-inline constexpr int kTerminationToleranceField = 10;  // percent
 
-// A value table row: the entry fields, then the states of the termination
-// options "Yes" (Option1) and "No" (Option2).
-inline constexpr int kYesCell = 11;
-inline constexpr int kNoCell = 12;
-inline constexpr int kCellsPerRow = 12;
-inline constexpr int kTableCellCount = kConfigurationCount * kCellsPerRow;  // the file's lines
-static_assert(kYesCell == kEntryFieldCount + 1 && kNoCell == kCellsPerRow);
+// The field's number, 1 to kEntryFieldCount.
+constexpr int NumberOf(Field field) {
+    return static_cast<int>(field);
+}
 
-// The text fields of a calculator screen: the entry fields, then the two
-// results, which the value table never holds.
-inline constexpr int kCoefficientText = 11;  // Text11
-inline constexpr int kDecibelText = 12;      // Text12
-inline constexpr int kScreenTextCount = 12;
-static_assert(kCoefficientText == kEntryFieldCount + 1 && kDecibelText == kScreenTextCount);
+// The field's place among the entry fields in field order, from 0.
+constexpr std::size_t IndexOf(Field field) {
+    return static_cast<std::size_t>(NumberOf(field) - 1);
+}
+
+// Every entry field, in field order.
+inline constexpr auto kEntryFields = [] {
+    std::array<Field, kEntryFieldCount> fields{};
+    for (int number = 1; number <= kEntryFieldCount; ++number) {
+        fields[number - 1] = static_cast<Field>(number);
+    }
+    return fields;
+}();
 
 }  // namespace velmorad::calc

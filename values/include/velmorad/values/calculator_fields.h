@@ -3,17 +3,19 @@
 #include <string>
 #include <string_view>
 
+#include "velmorad/calc/fields.h"
+
 namespace velmorad::values {
 
-// What the value store needs of a calculator screen: the texts of entry
-// fields 1 to calc::kEntryFieldCount and the two termination options, named
-// by their cells calc::kYesCell and calc::kNoCell.
+// What the value store needs of a calculator screen: the texts of its entry
+// fields and the two termination options, named by their cells kYesCell and
+// kNoCell (value_table.h).
 class CalculatorFields {
 public:
     virtual ~CalculatorFields() = default;
 
-    [[nodiscard]] virtual std::string fieldText(int field) const = 0;
-    virtual void setFieldText(int field, std::string_view text) = 0;
+    [[nodiscard]] virtual std::string fieldText(calc::Field field) const = 0;
+    virtual void setFieldText(calc::Field field, std::string_view text) = 0;
 
     [[nodiscard]] virtual bool optionSelected(int field) const = 0;
     // Selects the option and clears the other, with exactly the effect of the

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "velmorad/values/value_table.h"
@@ -36,20 +35,19 @@ struct ReadResult {
 // no such text (UTF-16, NUL bytes). Never throws.
 ReadResult ReadValueFile(ValueTable& table, const std::filesystem::path& directory = ".");
 
+// What writing the value file at the end did.
 struct WriteResult {
-    bool ok = true;
-    std::string message;         // one line for standard error; empty on success
+    enum class Outcome {
+        Written,  // the file holds the whole table
+        Failed,   // it holds what it held before (or, overwritten in place, a complete table)
+    };
+    Outcome outcome = Outcome::Written;
     std::filesystem::path path;  // the value file's full path
     std::string reason;          // why the write failed, in plain words (strerror's text or
-                                 // a refusal's); empty on success
-    explicit operator bool() const { return ok; }
-
-    [[nodiscard]] static WriteResult Failure(std::string line) {
-        WriteResult failed;
-        failed.ok = false;
-        failed.message = std::move(line);
-        return failed;
-    }
+                                 // a refusal's); empty unless Failed
+    std::string message;         // the failed step, its file and the reason: one line for
+                                 // standard error; empty unless Failed
+    explicit operator bool() const { return outcome == Outcome::Written; }
 };
 
 // Rewrites all 36 lines atomically: the previous file stays intact unless the

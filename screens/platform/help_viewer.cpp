@@ -1,11 +1,11 @@
-#include "help_viewer.h"
+#include "platform/help_viewer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QString>
 #include <string>
 
-#include "error_line.h"
+#include "platform/error_line.h"
 
 #ifdef Q_OS_WIN
 #include <objbase.h>
@@ -20,7 +20,8 @@ namespace velmorad::screens {
 namespace {
 
 #ifdef Q_OS_WIN
-constexpr const char* kViewer = "for HTML pages";
+// How the failure names the viewer: Windows' own, chosen by the user.
+constexpr const char* kViewerDescription = "for HTML pages";
 // The program comes installed by its setup or unpacked from the zip.
 constexpr const char* kRemedy =
     "Make sure a web browser is installed, and install the program again (or unpack it with "
@@ -42,14 +43,16 @@ bool StartViewer(const QString& document) {
     return started > 32;  // the documented test of ShellExecute's success
 }
 #else
-constexpr const char* kViewer = "xdg-open";
+// The desktop's opener, which hands the document to the user's viewer.
+constexpr const char* kOpener = "xdg-open";
+constexpr const char* kViewerDescription = kOpener;
 constexpr const char* kRemedy =
     "Install a web browser and the desktop's xdg-utils (which provide xdg-open), then choose "
     "Help again.";
 
 bool StartViewer(const QString& document) {
     // An argument list, never a command line for a shell.
-    return QProcess::startDetached(QString::fromLatin1(kViewer), QStringList{document});
+    return QProcess::startDetached(QString::fromLatin1(kOpener), QStringList{document});
 }
 #endif
 
@@ -71,11 +74,11 @@ Failure StartHelpViewer() {
     if (StartViewer(HelpDocumentPath())) {
         return {};
     }
-    TellOnStandardError(std::string("the help viewer ") + kViewer +
+    TellOnStandardError(std::string("the help viewer ") + kViewerDescription +
                         " could not be started; no help is shown");
-    return {
-        std::string("No help can be shown: the help viewer ") + kViewer + " could not be started.",
-        kRemedy};
+    return {std::string("No help can be shown: the help viewer ") + kViewerDescription +
+                " could not be started.",
+            kRemedy};
 }
 
 }  // namespace velmorad::screens

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "session_end.h"
+#include "platform/session_end.h"
 
 namespace velmorad::screens {
 

@@ -1,4 +1,4 @@
-#include "desktop_link.h"
+#include "platform/desktop_link.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "error_line.h"
+#include "platform/error_line.h"
 
 namespace velmorad::screens {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QSizeF>
 
-#include "failure.h"
+#include "platform/failure.h"
 
 class QImage;
 class QPrinter;

@@ -11,9 +11,6 @@ namespace velmorad::screens {
 // blanks that place it. Call once, after the QApplication is made.
 void InstallAccessibleRoles();
 
-// Tells screen readers to announce the window as an alert.
-void AnnounceAlert(QWidget& window);
-
 // Words for screen readers that leave the focus where it is: a notification
 // of the window that is never drawn, read out each time it is given words.
 class Announcement : public QWidget {

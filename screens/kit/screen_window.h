@@ -2,11 +2,18 @@
 
 #include <QMainWindow>
 
-#include "twips.h"
+#include "kit/twips.h"
 
 class QAction;
 
 namespace velmorad::screens {
+
+// What screen readers hear a screen as.
+enum class HeardAs {
+    Window,
+    Dialog,  // a message read out with the window, before its focused control
+    Alert,   // a notice read out whole each time it appears
+};
 
 // The frame of one screen: its name, title, the position and size of its
 // client area, and, where it has one, the name of its menu bar's Help title.
@@ -18,6 +25,7 @@ struct WindowFrame {
     // A dialog's window, which window systems keep above the screen it is
     // tied to (keepAbove); it still has no widget parent.
     bool dialog = false;
+    HeardAs heardAs = HeardAs::Window;
 };
 
 // A top-level screen of fixed layout. The client area lies below the menu
@@ -28,10 +36,9 @@ public:
     explicit ScreenWindow(const WindowFrame& frame);
 
     [[nodiscard]] QWidget* client() const { return client_; }
-    // Where the client area is meant to lie on the display, and its size.
-    [[nodiscard]] TwipRect statedClient() const { return statedClient_; }
     // The Help title of the menu bar, or nullptr on a screen without one.
     [[nodiscard]] QAction* helpAction() const { return help_; }
+    [[nodiscard]] HeardAs heardAs() const { return heardAs_; }
 
     // Makes the screen visible, in front and active; brings a visible one forward.
     void display();
@@ -47,11 +54,12 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* client_;
-    TwipRect statedClient_;
     QAction* help_ = nullptr;
+    HeardAs heardAs_;
 };
 
 }  // namespace velmorad::screens

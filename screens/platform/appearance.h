@@ -1,18 +1,14 @@
 #pragma once
 
+// screens/platform/: what the program asks of the system and the desktop:
+// its look, screen readers, printing, the help viewer, requests to end, the
+// display's end, standard error. It may use the kit's widgets; it knows no
+// screen.
+
 class QApplication;
-class QFont;
 class QPalette;
 
 namespace velmorad::screens {
-
-// The face every caption asks for; the desktop's sans-serif faces stand in
-// for it where it is not installed.
-inline constexpr const char* kCaptionFamily = "MS Sans Serif";
-inline constexpr double kDefaultPointSize = 8.0;
-
-// A caption font of the given size in points; 0 gives the program's default.
-QFont CaptionFont(double points);
 
 // The program's own colours, the same on every desktop.
 QPalette PinnedPalette();

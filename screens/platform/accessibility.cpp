@@ -1,4 +1,4 @@
-#include "accessibility.h"
+#include "platform/accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -6,12 +6,9 @@
 #include <QMenuBar>
 #include <QPointer>
 
-#include "CROSS_1.h"
-#include "CROSS_6.h"
-#include "failure_notice.h"
-#include "not_saved_notice.h"
-#include "option_button.h"
-#include "picture_box.h"
+#include "kit/option_button.h"
+#include "kit/picture_box.h"
+#include "kit/screen_window.h"
 
 namespace velmorad::screens {
 namespace {
@@ -89,17 +86,20 @@ QAccessibleInterface* Roles(const QString& key, QObject* object) {
     if (key == QLatin1String(OptionFrame::staticMetaObject.className())) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
     }
-    if (key == QLatin1String(COpen::staticMetaObject.className())) {
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Dialog);
-    }
     if (key == QLatin1String(Announcement::staticMetaObject.className())) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     }
-    // The notices are announced when they appear, with all they say.
-    if (key == QLatin1String(E1::staticMetaObject.className()) ||
-        key == QLatin1String(E2::staticMetaObject.className()) ||
-        key == QLatin1String(E3::staticMetaObject.className())) {
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+    // A screen is heard as its frame says.
+    if (const auto* window = qobject_cast<ScreenWindow*>(object)) {
+        switch (window->heardAs()) {
+            case HeardAs::Window:
+                break;
+            case HeardAs::Dialog:
+                return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Dialog);
+            case HeardAs::Alert:
+                return new QAccessibleWidget(static_cast<QWidget*>(object),
+                                             QAccessible::AlertMessage);
+        }
     }
     if (key == QLatin1String("QAction")) {
         auto* action = static_cast<QAction*>(object);
@@ -114,11 +114,6 @@ QAccessibleInterface* Roles(const QString& key, QObject* object) {
 
 void InstallAccessibleRoles() {
     QAccessible::installFactory(Roles);
-}
-
-void AnnounceAlert(QWidget& window) {
-    QAccessibleEvent alert(&window, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
 }
 
 Announcement::Announcement(QWidget* window) : QWidget(window) {

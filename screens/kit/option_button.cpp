@@ -1,4 +1,4 @@
-#include "option_button.h"
+#include "kit/option_button.h"
 
 namespace velmorad::screens {
 

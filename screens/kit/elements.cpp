@@ -1,12 +1,12 @@
-#include "elements.h"
+#include "kit/elements.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 
-#include "appearance.h"
-#include "option_button.h"
+#include "kit/caption_font.h"
+#include "kit/option_button.h"
 
 namespace velmorad::screens {
 namespace {

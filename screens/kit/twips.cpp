@@ -1,4 +1,4 @@
-#include "twips.h"
+#include "kit/twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "screen_printer.h"
+#include "platform/screen_printer.h"
 
 #include <QImage>
 #include <QMarginsF>
@@ -10,8 +10,8 @@
 #include <QWidget>
 #include <string>
 
-#include "error_line.h"
-#include "twips.h"
+#include "kit/twips.h"
+#include "platform/error_line.h"
 
 #ifndef Q_OS_WIN
 #include <cups/cups.h>

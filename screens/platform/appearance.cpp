@@ -1,4 +1,4 @@
-#include "appearance.h"
+#include "platform/appearance.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -9,19 +9,10 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include "kit/caption_font.h"
+
 namespace velmorad::screens {
 namespace {
-
-QString CaptionFace() {
-#ifdef Q_OS_WIN
-    // Windows has the face only as bitmaps of a few sizes, which draw unlike
-    // the scalable faces the captions were fitted with; Arial is the face
-    // whose metrics Linux's stand-in shares, so the screens look alike.
-    return QStringLiteral("Arial");
-#else
-    return QString::fromLatin1(kCaptionFamily);
-#endif
-}
 
 struct RoleColours {
     QPalette::ColorRole role;
@@ -121,13 +112,6 @@ private:
 };
 
 }  // namespace
-
-QFont CaptionFont(double points) {
-    QFont font(CaptionFace());
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points > 0 ? points : kDefaultPointSize);
-    return font;
-}
 
 QPalette PinnedPalette() {
     QPalette palette;

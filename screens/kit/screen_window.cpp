@@ -1,5 +1,6 @@
-#include "screen_window.h"
+#include "kit/screen_window.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -53,7 +54,7 @@ QAction* AddTitle(QMenuBar* bar, const QString& caption, const char* name) {
 }  // namespace
 
 ScreenWindow::ScreenWindow(const WindowFrame& frame)
-    : client_(new QWidget(this)), statedClient_(frame.client) {
+    : client_(new QWidget(this)), heardAs_(frame.heardAs) {
     // Set before the geometry: a later change of type moves the frame, not
     // the client area, to the stated place.
     setWindowFlags(frame.dialog ? (kFrame & ~Qt::WindowType_Mask) | Qt::Dialog : kFrame);
@@ -102,6 +103,14 @@ void ScreenWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (isVisible()) {
         Q_EMIT frameClosed();
+    }
+}
+
+void ScreenWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (heardAs_ == HeardAs::Alert) {
+        QAccessibleEvent shown(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&shown);
     }
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
+// screens/kit/: the widgets the screens are built of (labels, fields,
+// buttons, option pairs and pictures placed in twips, the screen window) and
+// their caption font. It knows no screen and no platform glue.
+
 #include <QString>
 #include <Qt>
 #include <span>
 
-#include "picture_box.h"
-#include "twips.h"
+#include "kit/picture_box.h"
+#include "kit/twips.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "error_line.h"
+#include "platform/error_line.h"
 
 #include <array>
 #include <cstdint>

@@ -12,13 +12,14 @@ namespace velmorad::screens {
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
-    // resource: a recorded picture (artwork.h); drawnSize in pixels of a
+    // resource: a recorded picture; drawnSize in pixels of a
     // 96-dpi display, an empty size draws the picture at its own size.
     // Denser displays scale both alike.
     PictureBox(const QString& resource, QSize drawnSize, QWidget* parent);
     ~PictureBox() override;
 
     [[nodiscard]] QSize drawnSize() const;
+    [[nodiscard]] const QString& resource() const { return resource_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,19 +1,14 @@
-#include "picture_box.h"
+#include "kit/picture_box.h"
 
 #include <QPainter>
 #include <QPicture>
 
-#include "artwork.h"
-#include "twips.h"
+#include "kit/twips.h"
 
 namespace velmorad::screens {
 
 PictureBox::PictureBox(const QString& resource, QSize drawnSize, QWidget* parent)
-    : QWidget(parent), resource_(resource), drawnSize_(drawnSize) {
-    const artwork::Words& words = artwork::WordsFor(resource.toStdString());
-    setAccessibleName(QString::fromUtf8(words.name));
-    setAccessibleDescription(QString::fromUtf8(words.description));
-}
+    : QWidget(parent), resource_(resource), drawnSize_(drawnSize) {}
 
 PictureBox::~PictureBox() = default;
 

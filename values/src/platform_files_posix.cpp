@@ -1,0 +1,330 @@
+// The POSIX layer: descriptors, stat, links followed where no other user can
+// plant them, fsync, rename and an overwrite in place.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <utility>
+
+#include "platform_files.h"
+#include "save_file.h"
+
+namespace velmorad::values::detail {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMaxLinkHops = 40;       // as the kernel's own limit
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as for any new file
+constexpr mode_t kPermissionBits = 07777;
+
+SystemError LastError() {
+    return {errno, std::generic_category()};
+}
+
+int Descriptor(const OpenFile& file) {
+    return static_cast<int>(file.handle());
+}
+
+fs::path FolderOf(const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+fs::file_type FileType(mode_t mode) {
+    using fs::file_type;
+    switch (mode & S_IFMT) {
+        case S_IFREG:
+            return file_type::regular;
+        case S_IFDIR:
+            return file_type::directory;
+        case S_IFLNK:
+            return file_type::symlink;
+        case S_IFBLK:
+            return file_type::block;
+        case S_IFCHR:
+            return file_type::character;
+        case S_IFIFO:
+            return file_type::fifo;
+        case S_IFSOCK:
+            return file_type::socket;
+        default:
+            return file_type::unknown;
+    }
+}
+
+// The kernel's rule for links in shared folders (fs.protected_symlinks),
+// applied whether or not the kernel enforces it: in a sticky folder that
+// everyone may write, such as /tmp, a link is followed only when it belongs
+// to the running user or to the folder's owner, so that no other user can aim
+// the save at a file of their choosing.
+bool MayFollow(const struct stat& link, const struct stat& folder) {
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+// The mode of a new file. The owner may always read back what was saved:
+// keeping a mode that denies it (0000) would leave the file as unreadable as
+// it was.
+mode_t ModeFor(const std::optional<Keeping>& existing) {
+    return existing ? (static_cast<mode_t>(existing->mode) & kPermissionBits) | S_IRUSR
+                    : kNewFileMode;
+}
+
+// Writes all bytes from offset onwards; on failure errno tells why.
+bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += written;
+    }
+    return true;
+}
+
+// Overwrites the open file so that a write that fails for want of space
+// leaves it exactly as it was, and it is never shorter than a complete table.
+// The part of the new text beyond the old end goes first: a full disk, a
+// quota or a size limit shows there, before a byte of the old text is
+// touched, and the old length is put back. (Reserving the space instead, with
+// posix_fallocate, grows the file by NUL bytes where the file system cannot
+// reserve and the emulation fails part-way.) Then the start goes over the old
+// text, reaches the disk, and only then is the old tail cut off. A kill
+// between the two writes leaves the old text followed by part of the new,
+// past the old lines; a kill inside the second can leave the new text's start
+// over the old file.
+WriteResult OverwriteOpenFile(int fd, const fs::path& target, std::string_view bytes) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return SaveFailure("cannot look up", target, LastError());
+    }
+    // The name may have been swapped since it was looked up.
+    if (const std::string_view kind = WhyNotARegularFile(FileType(info.st_mode)); !kind.empty()) {
+        return SaveFailure("refusing to overwrite", target, std::string(kind));
+    }
+    const off_t oldLength = info.st_size;
+    const auto length = static_cast<off_t>(bytes.size());
+    if (oldLength < length) {
+        const std::string_view tail = bytes.substr(static_cast<std::size_t>(oldLength));
+        if (!WriteAllAt(fd, tail, oldLength) || ::fsync(fd) != 0) {
+            const SystemError error = LastError();
+            [[maybe_unused]] const int ignored = ::ftruncate(fd, oldLength);
+            return SaveFailure("cannot make room in", target, error);
+        }
+        bytes = bytes.substr(0, static_cast<std::size_t>(oldLength));
+    }
+    if (!WriteAllAt(fd, bytes, 0) || ::fsync(fd) != 0 || ::ftruncate(fd, length) != 0 ||
+        ::fsync(fd) != 0) {
+        return SaveFailure("cannot write", target, LastError());
+    }
+    return {};
+}
+
+// The only way left when the folder takes no new file. The file is opened
+// without truncation and without blocking, so that nothing but a regular file
+// is ever changed.
+WriteResult OverwriteInPlace(const fs::path& target, std::string_view bytes) {
+    const int fd =
+        ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return SaveFailure("cannot open for writing", target, LastError());
+    }
+    WriteResult result = OverwriteOpenFile(fd, target, bytes);
+    if (::close(fd) != 0 && result) {
+        result = SaveFailure("cannot write", target, LastError());
+    }
+    return result;
+}
+
+// Makes the rename itself durable. The new content is already in place, so a
+// failure here is not one of the write.
+void SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+std::string ErrorText(SystemError error) {
+    return std::generic_category().message(error.value());
+}
+
+bool NoSuchFile(SystemError error) {
+    return error.value() == ENOENT;
+}
+
+bool NameTaken(SystemError error) {
+    return error.value() == EEXIST;
+}
+
+SystemError OpenFile::close() {
+    if (!isOpen()) {
+        return {};
+    }
+    const int fd = Descriptor(*this);
+    handle_ = kNone;
+    return ::close(fd) == 0 ? SystemError() : LastError();
+}
+
+// --- Reading -----------------------------------------------------------------
+
+fs::file_type LookUp(const fs::path& file, SystemError& error) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        error = LastError();
+        return fs::file_type::none;
+    }
+    return FileType(info.st_mode);
+}
+
+SystemError OpenForReading(const fs::path& file, OpenFile& opened) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return LastError();
+    }
+    opened = OpenFile(fd);
+    return {};
+}
+
+fs::file_type TypeOf(const OpenFile& file, SystemError& error) {
+    struct stat info {};
+    if (::fstat(Descriptor(file), &info) != 0) {
+        error = LastError();
+        return fs::file_type::none;
+    }
+    return FileType(info.st_mode);
+}
+
+SystemError ReadUpTo(const OpenFile& file, std::string& bytes) {
+    std::size_t size = 0;
+    while (size < bytes.size()) {
+        const ssize_t got = ::read(Descriptor(file), bytes.data() + size, bytes.size() - size);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return LastError();
+        }
+        if (got == 0) {
+            break;
+        }
+        size += static_cast<std::size_t>(got);
+    }
+    bytes.resize(size);
+    return {};
+}
+
+// --- Saving ------------------------------------------------------------------
+
+// A symbolic link is followed, relative links against the link's own folder,
+// so the link itself is never replaced.
+std::optional<Target> FindTarget(const fs::path& name, WriteResult& failure) {
+    fs::path path = name;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) {
+            if (errno == ENOENT) {
+                return Target{path, fs::file_type::not_found, std::nullopt};
+            }
+            failure = SaveFailure("cannot look up", path, LastError());
+            return std::nullopt;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            const fs::file_type type = FileType(info.st_mode);
+            std::optional<Keeping> existing;
+            if (type == fs::file_type::regular) {
+                existing = Keeping{info.st_uid, info.st_gid, info.st_mode};
+            }
+            return Target{path, type, existing};
+        }
+        struct stat folder {};
+        if (::stat(FolderOf(path).c_str(), &folder) != 0) {
+            failure = SaveFailure("cannot look up", FolderOf(path), LastError());
+            return std::nullopt;
+        }
+        if (!MayFollow(info, folder)) {
+            failure = SaveFailure("refusing to follow", path,
+                                  "it is a link that another user made in a shared folder");
+            return std::nullopt;
+        }
+        std::error_code error;
+        const fs::path link = fs::read_symlink(path, error);
+        if (error) {
+            failure = SaveFailure("cannot read the link", path,
+                                  SystemError(error.value(), std::generic_category()));
+            return std::nullopt;
+        }
+        path = link.is_absolute() ? link : FolderOf(path) / link;
+    }
+    failure = SaveFailure("cannot follow", path, SystemError(ELOOP, std::generic_category()));
+    return std::nullopt;
+}
+
+SystemError CreateNew(const fs::path& path, const std::optional<Keeping>& existing,
+                      OpenFile& created) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ModeFor(existing));
+    if (fd < 0) {
+        return LastError();
+    }
+    created = OpenFile(fd);
+    return {};
+}
+
+// A folder without write permission may still hold a file that may be written.
+std::optional<WriteResult> SaveWithoutFileBeside(const Target& target, SystemError creationError,
+                                                 std::string_view bytes) {
+    const int error = creationError.value();
+    if (!target.existing || (error != EACCES && error != EPERM)) {
+        return std::nullopt;
+    }
+    return OverwriteInPlace(target.path, bytes);
+}
+
+SystemError KeepOwnerAndMode(const OpenFile& file, const Keeping& existing) {
+    // Owner first: a change of owner clears the set-id bits put back next.
+    // Best effort: where the owner cannot be kept, the new file is the
+    // writer's, as any new file is.
+    [[maybe_unused]] const int ignored = ::fchown(Descriptor(file), existing.owner, existing.group);
+    // The file was created with the mode narrowed by the umask; an existing
+    // file's exact permissions are put back.
+    return ::fchmod(Descriptor(file), ModeFor(existing)) == 0 ? SystemError() : LastError();
+}
+
+SystemError WriteFlushClose(OpenFile& file, std::string_view bytes) {
+    const bool written = WriteAllAt(Descriptor(file), bytes, 0) && ::fsync(Descriptor(file)) == 0;
+    const SystemError writeError = LastError();
+    const SystemError closeError = file.close();
+    return written ? closeError : writeError;
+}
+
+SystemError Replace(const fs::path& from, const fs::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        return LastError();
+    }
+    SyncFolder(FolderOf(to));
+    return {};
+}
+
+void RemoveFile(const fs::path& file) {
+    ::unlink(file.c_str());
+}
+
+std::int64_t CurrentProcessId() {
+    return ::getpid();
+}
+
+bool ProcessEnded(std::int64_t pid) {
+    return std::in_range<pid_t>(pid) && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace velmorad::values::detail
