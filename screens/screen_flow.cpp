@@ -191,8 +191,11 @@ void ScreenFlow::bindCalculator(CalculatorScreen& screen, ScreenId id) {
     });
     OnClick(screen, CalculatorScreen::kQuit, this,
             [this, &screen, id] { quitCalculator(screen, id); });
-    OnClick(screen, CalculatorScreen::kPrintForm, this,
-            [this, &screen] { tellFailure(screen, platform_.printScreen(*screen.client())); });
+    OnClick(screen, CalculatorScreen::kPrintForm, this, [this, &screen] {
+        platform_.printScreen(*screen.client(), [this, &screen](const Failure& failure) {
+            tellFailure(screen, failure);
+        });
+    });
     connect(&screen, &CalculatorScreen::dataMissing, this, [this, &screen] { showNotice(screen); });
     connect(&screen, &ScreenWindow::frameClosed, this,
             [this, &screen, id] { quitCalculator(screen, id); });
@@ -221,13 +224,17 @@ void ScreenFlow::bindClosing(CEnd& screen) {
 }
 
 void ScreenFlow::bindHelp(ScreenWindow& screen) {
-    connect(screen.helpAction(), &QAction::triggered, this,
-            [this, &screen] { tellFailure(screen, platform_.startHelpViewer()); });
+    connect(screen.helpAction(), &QAction::triggered, this, [this, &screen] {
+        platform_.startHelpViewer(*screen.client(), [this, &screen](const Failure& failure) {
+            tellFailure(screen, failure);
+        });
+    });
 }
 
 // e3 over the screen whose printing or help failed; the screen stays usable.
+// Told after the end of the run, it is not shown.
 void ScreenFlow::tellFailure(ScreenWindow& over, const Failure& failure) {
-    if (!failure.failed()) {
+    if (!failure.failed() || ended_) {
         return;
     }
     auto& notice = static_cast<E3&>(instance(ScreenId::E3));

@@ -82,11 +82,12 @@ void WriteScreen(QTextStream& out, const ScreenWindow& screen) {
 }
 
 velmorad::screens::FlowPlatform Platform(const QTemporaryDir& directory) {
+    using velmorad::screens::ToldFailure;
     return {.printScreen =
-                [](QWidget&) {
-                    return velmorad::screens::Failure{"The screen was not printed.", "Try again."};
+                [](QWidget&, const ToldFailure& told) {
+                    told({"The screen was not printed.", "Try again."});
                 },
-            .startHelpViewer = [] { return velmorad::screens::Failure{}; },
+            .startHelpViewer = [](QWidget&, const ToldFailure& told) { told({}); },
             .endProgram = [](int) {},
             .valueDirectory = directory.path().toStdString()};
 }
