@@ -136,7 +136,7 @@ session_begin() {
     # The real window system, whatever platform the caller's environment names.
     export QT_QPA_PLATFORM=xcb
     load_geometry
-    start_x
+    start_x 24
 }
 
 # Reads the geometry on Qt's offscreen platform, at the 96 dpi the private X
@@ -181,11 +181,12 @@ session_end() {
 # on a loaded machine a program connecting during that reset is refused.
 # -r: no auto-repeat; a loaded machine may hold a key down between the press
 # and the release the driver sends, long enough for the server to repeat it.
+# start_x DEPTH: its screen has DEPTH bits a pixel.
 start_x() {
-    local attempt
+    local attempt depth=$1
     for attempt in 1 2 3 4 5; do
         local number=$((1000 + RANDOM % 30000))
-        Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -r \
+        Xvfb ":$number" -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp -noreset -r \
             3>"$work/display" >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         wait_until "$x_timeout" x_settled || true
