@@ -92,6 +92,7 @@ for display in unset :31999; do
     : >"$work/program.err"
     (
         unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+        # shellcheck disable=SC2030 # this run's alone
         if [ "$display" = unset ]; then unset DISPLAY; else DISPLAY=$display; fi
         start_program "$binary"
         expect_exit 1
