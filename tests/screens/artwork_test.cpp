@@ -12,6 +12,7 @@
 #include "artwork.h"
 #include "flow_harness.h"
 #include "kit/picture_box.h"
+#include "kit/picture_replay.h"
 
 namespace velmorad::screens::testing {
 namespace {
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void pictureDrawsAsItsSource();
     void warningSaysWhatReadersHear();
     void everyPictureShownHasItsOwnWords();
+    void screensDrawTheirImagesAsTheVectors();
 };
 
 void ArtworkTest::pictureDrawsAsItsSource_data() {
@@ -130,6 +132,66 @@ void ArtworkTest::everyPictureShownHasItsOwnWords() {
             QVERIFY2(!picture->accessibleName().isEmpty(),
                      qPrintable(screen + u'.' + picture->objectName()));
         }
+    }
+}
+
+// At a device pixel ratio of 1 every screen draws each picture from the image
+// made for its box at build time, and looks as it would with the vectors
+// replayed: each screen's client area as drawn, against the same with every
+// box's area painted over by the replay. Only anti-aliased edge pixels may
+// differ, by a rounding step or two of blending an image instead of drawing
+// onto the screen.
+void ArtworkTest::screensDrawTheirImagesAsTheVectors() {
+    constexpr int kFewPixels = 16;
+    constexpr int kFewSteps = 4;  // of 255
+    FlowHarness run;
+    run.startRun();
+    QStringList events{kAgree};
+    for (const CalculatorScreenEntry& calculator : kCalculatorScreens) {
+        const QString name = QString::fromLatin1(calculator.layout->name);
+        events << ChooserButton(name) << name + QStringLiteral(".Command1");
+    }
+    const QString played = run.play(events);
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    for (const QString& screen : kMainScreens) {
+        ScreenWindow* window = run.window(screen);
+        QVERIFY2(window, qPrintable(screen));
+        QWidget& client = *window->client();
+        const QImage drawn = client.grab().toImage().convertToFormat(kDrawnImageFormat);
+        QCOMPARE(drawn.devicePixelRatio(), 1.0);
+        QImage replayed = drawn;
+        QPainter painter(&replayed);
+        for (const PictureBox* box : client.findChildren<PictureBox*>()) {
+            const QString where = screen + u'.' + box->objectName();
+            QVERIFY2(!box->image().isNull(), qPrintable(where + QStringLiteral(" has no image")));
+            QCOMPARE(box->image().size(), box->drawnSize());
+            const QRect area(box->mapTo(&client, QPoint(0, 0)), box->size());
+            painter.fillRect(area, client.palette().window());
+            painter.save();
+            painter.setClipRect(area);
+            painter.translate(area.topLeft());
+            QPicture picture;
+            QVERIFY(picture.load(box->resource()));
+            ReplayPicture(painter, picture, box->drawnSize());
+            painter.restore();
+        }
+        painter.end();
+        int differing = 0;
+        int most = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb p = drawn.pixel(x, y);
+                const QRgb q = replayed.pixel(x, y);
+                const int step =
+                    std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+                differing += step > 0 ? 1 : 0;
+                most = std::max(most, step);
+            }
+        }
+        qInfo("%s: %d of %d pixels differ, by at most %d steps", qPrintable(screen), differing,
+              drawn.width() * drawn.height(), most);
+        QVERIFY2(differing <= kFewPixels && most <= kFewSteps, qPrintable(screen));
     }
 }
 
