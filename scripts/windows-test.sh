@@ -73,6 +73,13 @@ for test in print_form print_no_default print_rejected; do
     timeout 300 bash "tests/print/$test.sh" "$unpacked/velmorad" || status=$?
     [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
 done
+# The printing module missing and damaged, in a copy of the program's own.
+unzip -q "$zip" -d "$unpacked/damaged"
+damaged=$(ls "$unpacked"/damaged/*/velmorad.exe)
+printf '#!/bin/sh\nWINEPATH= exec "%s" "%s"\n' "$velmorad_wine" "$damaged" >"$unpacked/damaged/velmorad"
+chmod +x "$unpacked/damaged/velmorad"
+timeout 300 bash tests/print/print_module_missing.sh "$unpacked/damaged/velmorad" \
+    "$(dirname "$damaged")/velmorad_print.dll"
 
 echo "== Windows: the installer, and the program as it installs, under Wine"
 stage=${zip%.zip}
