@@ -17,6 +17,7 @@
 #include <QtEndian>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "kit/picture_replay.h"
 
@@ -32,31 +33,57 @@ QSize SizeOf(const QString& argument, const QPicture& picture) {
     return match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt()) : QSize();
 }
 
+// The image in the form it is stored: one byte a pixel where every pixel is
+// opaque grey, which then loses nothing.
+QImage StoredForm(const QImage& drawn) {
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb pixel = drawn.pixel(x, y);
+            if (qAlpha(pixel) != 255 || qRed(pixel) != qGreen(pixel) ||
+                qGreen(pixel) != qBlue(pixel)) {
+                return drawn;
+            }
+        }
+    }
+    return drawn.convertToFormat(velmorad::screens::kDrawnGreyFormat);
+}
+
 bool WriteImage(const QPicture& picture, QSize size, const QString& path) {
-    QImage image(size, velmorad::screens::kDrawnImageFormat);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
+    QImage drawn(size, velmorad::screens::kDrawnImageFormat);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
     velmorad::screens::ReplayPicture(painter, picture, size);
     painter.end();
+    const QImage image = StoredForm(drawn);
+    const int rowBytes = image.depth() / 8 * image.width();
+    const int paddedBytes = (rowBytes + 3) / 4 * 4;
     std::array<uchar, velmorad::screens::kDrawnImageHeaderBytes> header{};
-    qToLittleEndian<quint32>(static_cast<quint32>(size.width()), header.data());
-    qToLittleEndian<quint32>(static_cast<quint32>(size.height()), header.data() + 4);
+    const std::array<quint32, 4> fields = {
+        static_cast<quint32>(image.width()), static_cast<quint32>(image.height()),
+        static_cast<quint32>(image.format()), static_cast<quint32>(paddedBytes)};
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        qToLittleEndian<quint32>(fields[k], header.data() + 4 * k);
+    }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(reinterpret_cast<const char*>(header.data()), header.size()) !=
             static_cast<qint64>(header.size())) {
         return false;
     }
-    // Little-endian pixels as they lie in memory on the machines the
-    // program is built for.
+    // Each row's pixels as they lie in memory on the little-endian machines
+    // the program is built for, then the padding.
+    QByteArray row(paddedBytes, '\0');
     for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            std::array<uchar, 4> pixel{};
-            qToLittleEndian<quint32>(row[x], pixel.data());
-            if (file.write(reinterpret_cast<const char*>(pixel.data()), 4) != 4) {
-                return false;
+        if (image.format() == velmorad::screens::kDrawnGreyFormat) {
+            std::memcpy(row.data(), image.constScanLine(y), static_cast<std::size_t>(rowBytes));
+        } else {
+            const auto* pixels = reinterpret_cast<const quint32*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                qToLittleEndian<quint32>(pixels[x], row.data() + 4 * x);
             }
+        }
+        if (file.write(row) != row.size()) {
+            return false;
         }
     }
     return file.flush();

@@ -26,7 +26,7 @@ QString ImageResource(const QString& picture, QSize drawn) {
     return base + QStringLiteral(".image");
 }
 
-// The image as stored, without a copy where its pixels are aligned as QImage
+// The image as stored, without a copy where its rows are aligned as QImage
 // needs them; a null image where there is none, or it is compressed or cut.
 QImage StoredImage(const QString& name) {
     const QResource resource(name);
@@ -35,15 +35,19 @@ QImage StoredImage(const QString& name) {
         return {};
     }
     const uchar* data = resource.data();
-    const auto width = static_cast<int>(qFromLittleEndian<quint32>(data));
-    const auto height = static_cast<int>(qFromLittleEndian<quint32>(data + 4));
-    const qint64 rowBytes = qint64{width} * 4;
-    if (width <= 0 || height <= 0 ||
-        resource.size() != kDrawnImageHeaderBytes + rowBytes * height) {
+    const auto field = [data](int k) { return qFromLittleEndian<quint32>(data + 4 * k); };
+    const auto width = static_cast<int>(field(0));
+    const auto height = static_cast<int>(field(1));
+    const auto format = static_cast<QImage::Format>(field(2));
+    const auto rowBytes = static_cast<qsizetype>(field(3));
+    const int pixelBytes = format == kDrawnGreyFormat ? 1 : 4;
+    if ((format != kDrawnGreyFormat && format != kDrawnImageFormat) || width <= 0 || height <= 0 ||
+        rowBytes < qsizetype{width} * pixelBytes || rowBytes % 4 != 0 ||
+        resource.size() != kDrawnImageHeaderBytes + qint64{rowBytes} * height) {
         return {};
     }
     const uchar* pixels = data + kDrawnImageHeaderBytes;
-    const QImage stored(pixels, width, height, static_cast<qsizetype>(rowBytes), kDrawnImageFormat);
+    const QImage stored(pixels, width, height, rowBytes, format);
     const bool aligned = reinterpret_cast<quintptr>(pixels) % alignof(quint32) == 0;
     return aligned ? stored : stored.copy();
 }

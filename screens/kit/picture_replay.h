@@ -27,10 +27,14 @@ inline void ReplayPicture(QPainter& painter, const QPicture& picture, QSize draw
 }
 
 // A picture drawn at build time for one box size at a device pixel ratio of
-// 1: its width and height as two 32-bit little-endian numbers, then its
-// pixels, premultiplied ARGB, row by row, as QImage keeps them in memory on
-// a little-endian machine, so that the image is drawn straight from where
-// it is stored.
+// 1, as four 32-bit little-endian numbers (width, height, the QImage format,
+// the bytes of a row) and then its rows, as QImage keeps them in memory on a
+// little-endian machine, each padded to a multiple of four bytes, so that the
+// image is drawn straight from where it is stored. An opaque grey picture
+// (as all of them are) is kept in one byte a pixel, others in premultiplied
+// ARGB.
 inline constexpr QImage::Format kDrawnImageFormat = QImage::Format_ARGB32_Premultiplied;
-inline constexpr int kDrawnImageHeaderBytes = 8;
+inline constexpr QImage::Format kDrawnGreyFormat = QImage::Format_Grayscale8;
+inline constexpr int kDrawnImageHeaderBytes = 16;
+
 }  // namespace velmorad::screens

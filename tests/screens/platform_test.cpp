@@ -194,7 +194,7 @@ void PlatformTest::helpOpenerEndingIsWatched_data() {
 void PlatformTest::helpOpenerEndingIsWatched() {
 #ifdef Q_OS_WIN
     QSKIP("Windows' shell answers at once whether it opened the document");
-#endif
+#else
     QFETCH(QByteArray, opener);
     QFETCH(QString, told);
     QFETCH(bool, leftRunning);
@@ -239,6 +239,7 @@ void PlatformTest::helpOpenerEndingIsWatched() {
                  fields.constData());
         ::kill(static_cast<pid_t>(pid), SIGTERM);
     }
+#endif
 }
 
 void PlatformTest::printFormPrintsTheScreenAsItIs_data() {
