@@ -13,7 +13,7 @@
 # and these, each described where it is defined:
 #   program_argument PATH, start_program BINARY, expect_exit STATUS, hide_from_program DIR...
 #   wait_for_screen NAME, gone ID, click CONTROL, enter CONTROL TEXT,
-#   expect_field CONTROL TEXT, open_chooser, open_microstrip, enter_example
+#   expect_field CONTROL TEXT, told_in_e3 LINE SCREEN, open_chooser, open_microstrip, enter_example
 #   record_help_viewer, click_help, expect_help_launches N DOCUMENT, check_help BINARY DOCUMENT
 #   require_root WHAT, start_print_server default|nodefault
 #   wait_until SECONDS COMMAND..., fail MESSAGE, note MESSAGE, value_rows FILE CELL...
@@ -394,6 +394,22 @@ copied=
 copy_arrived() {
     copied=$(clipboard)
     [ "$copied" != "$nothing_copied" ] && [ "$(clipboard)" = "$copied" ]
+}
+
+# said_on_stderr LINE: the program's standard error has a line matching LINE.
+said_on_stderr() { tr -d '\r' <"$work/program.err" | grep -q "^velmorad: $1\$"; }
+
+# told_in_e3 LINE SCREEN: the notice e3 is shown, and standard error has a
+# line matching the pattern LINE (grep's, from "velmorad: " to the end;
+# Windows ends its lines with CR LF); its OK puts it away, and SCREEN is the
+# current screen again.
+told_in_e3() {
+    wait_for_screen e3
+    local notice=$window
+    wait_until "$read_timeout" said_on_stderr "$1" || fail "no line on standard error like \"$1\""
+    click Command1 # OK
+    gone "$notice"
+    wait_for_screen "$2"
 }
 
 # expect_field FIELD TEXT: the field's whole text, copied to the clipboard and

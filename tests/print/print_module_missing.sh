@@ -46,13 +46,7 @@ for entry in "${cases[@]}"; do
     open_microstrip
     enter Text1 8
     click Command3 # Print Form
-    wait_for_screen e3
-    notice=$window
-    told() { tr -d '\r' <"$work/program.err" | grep -q '^velmorad: the printing module could not be loaded (.*); the screen was not printed$'; }
-    wait_until "$read_timeout" told || fail "$name: no line about the printing module"
-    click Command1 # OK
-    gone "$notice"
-    wait_for_screen micro
+    told_in_e3 'the printing module could not be loaded (.*); the screen was not printed' micro
     expect_field Text1 8
     click Command2 # Quit
     expect_exit 0

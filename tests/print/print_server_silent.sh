@@ -40,13 +40,7 @@ click Command3 # Print Form
 # Read back through the clipboard: the screen answers while the print waits.
 enter Text5 2
 expect_field Text5 2
-wait_for_screen e3
-notice=$window
-no_answer() { tr -d '\r' <"$work/program.err" | grep -q '^velmorad: the print server did not answer within [0-9]* seconds; the screen was not printed$'; }
-wait_until "$read_timeout" no_answer || fail "no line about the print server that did not answer"
-click Command1 # OK
-gone "$notice"
-wait_for_screen micro
+told_in_e3 'the print server did not answer within [0-9]* seconds; the screen was not printed' micro
 expect_field Text1 8
 
 echo "print-server-silent: SIGTERM while a page waits saves the entries"

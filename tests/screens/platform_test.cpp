@@ -77,6 +77,29 @@ int DarkPixels(const QImage& image, const QRect& area) {
     return dark;
 }
 
+// What starting the help viewer told, with PATH as given meanwhile, and the
+// program's lines on standard error until then; nothing when it told nothing
+// within the opener's watch and a loaded machine's margin.
+struct HelpOutcome {
+    Failure failure;
+    QString lines;
+};
+std::optional<HelpOutcome> StartHelpOnPath(const QByteArray& searchPath) {
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", searchPath);
+    std::optional<Failure> told;
+    const CapturedErrors said;
+    QWidget client;
+    StartHelpViewer(client, [&](const Failure& failure) { told = failure; });
+    qputenv("PATH", path);
+    constexpr int kMarginSeconds = 30;
+    if (!QTest::qWaitFor([&] { return told.has_value(); },
+                         (kHelpWatchSeconds + kMarginSeconds) * 1000)) {
+        return std::nullopt;
+    }
+    return HelpOutcome{*told, said.text()};
+}
+
 }  // namespace
 
 class PlatformTest : public QObject {
@@ -148,20 +171,12 @@ void PlatformTest::helpStartsTheViewerEachTime() {
 // No viewer on the PATH on Linux; on Windows, whose shell is always there, a
 // document missing beside the program (as beside this test) cannot be opened.
 void PlatformTest::helpWithoutAnyViewerSaysSoOnce() {
-    const QByteArray path = qgetenv("PATH");
     QTemporaryDir empty;
     QVERIFY(empty.isValid());
-    qputenv("PATH", empty.path().toUtf8());
-    std::optional<Failure> failure;
-    QString line;
-    {
-        const CapturedErrors said;
-        QWidget client;
-        StartHelpViewer(client, [&](const Failure& told) { failure = told; });
-        qputenv("PATH", path);
-        QTRY_VERIFY(failure.has_value());
-        line = said.text();
-    }
+    const std::optional<HelpOutcome> outcome = StartHelpOnPath(empty.path().toUtf8());
+    QVERIFY(outcome);
+    const Failure* failure = &outcome->failure;
+    const QString& line = outcome->lines;
     QCOMPARE(line.count(u'\n'), 1);
 #ifdef Q_OS_WIN
     const QString told = u"velmorad: the help viewer for HTML pages could not be started"_s;
@@ -205,19 +220,11 @@ void PlatformTest::helpOpenerEndingIsWatched() {
     script.write("#!/bin/sh\n" + opener + "\n");
     script.close();
     QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", folder.path().toUtf8() + ':' + path);
-
-    std::optional<Failure> failure;
-    QString lines;
-    {
-        const CapturedErrors said;
-        QWidget client;
-        StartHelpViewer(client, [&](const Failure& outcome) { failure = outcome; });
-        qputenv("PATH", path);
-        QTRY_VERIFY_WITH_TIMEOUT(failure.has_value(), (kHelpWatchSeconds + 30) * 1000);
-        lines = said.text();
-    }
+    const std::optional<HelpOutcome> outcome =
+        StartHelpOnPath(folder.path().toUtf8() + ':' + qgetenv("PATH"));
+    QVERIFY(outcome);
+    const Failure* failure = &outcome->failure;
+    const QString& lines = outcome->lines;
     if (told.isEmpty()) {
         QVERIFY2(!failure->failed(), failure->what.c_str());
         QCOMPARE(lines, QString());
