@@ -3,14 +3,17 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QLibrary>
+#include <QMetaObject>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "kit/twips.h"
 #include "platform/error_line.h"
@@ -22,19 +25,32 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
+// How often the end of a run looks whether the last pages are through.
 constexpr milliseconds kPollInterval{20};
 
 // Pages handed to a print thread that has not finished.
 std::atomic<int> printsRunning = 0;
 
-// One page on its way: the print thread's result, and whether the screens'
-// side has stopped waiting for it. Shared, so that either side may finish
-// first.
+// One page on its way, shared by the print thread and the screens' side, so
+// that either may finish first. The screens' side waits in `waiting`, a
+// timer of the client's whose end is the wait's; it is set to nothing, under
+// the lock, once the waiting is over or the client is gone, and the print
+// thread tells the screens' thread through it only while it is there.
 struct Job {
-    std::atomic<bool> finished = false;
+    std::mutex lock;
+    QTimer* waiting = nullptr;
     std::atomic<bool> givenUp = false;
-    PrintResult result;
+    PrintResult result;                        // the print thread's, before it tells
+    std::function<void(const Failure&)> told;  // the screens' thread's alone
 };
+
+// The end of the waiting, on the screens' thread: the first of the print
+// thread's result and the end of the wait tells the user; the other finds
+// nothing left to do.
+QTimer* StopWaiting(Job& job) {
+    const std::lock_guard held(job.lock);
+    return std::exchange(job.waiting, nullptr);
+}
 
 // The printing module beside the program, as it is installed and built.
 QString ModulePath() {
@@ -93,6 +109,14 @@ void Tell(const PrintResult& result, const std::function<void(const Failure&)>& 
     told(result.failure);
 }
 
+void Finish(Job& job, const PrintResult& result) {
+    if (QTimer* waiting = StopWaiting(job)) {
+        waiting->stop();
+        waiting->deleteLater();
+        Tell(result, job.told);
+    }
+}
+
 }  // namespace
 
 QSizeF PhysicalSize(const QWidget& client) {
@@ -106,31 +130,30 @@ void PrintOnDefaultPrinter(QWidget& client, std::function<void(const Failure&)> 
         return;
     }
     auto job = std::make_shared<Job>();
+    job->told = std::move(told);
+    auto* waiting = new QTimer(&client);
+    waiting->setSingleShot(true);
+    job->waiting = waiting;
+    QObject::connect(waiting, &QObject::destroyed, [job] { StopWaiting(*job); });
+    QObject::connect(waiting, &QTimer::timeout, waiting, [job] {
+        job->givenUp = true;
+        Finish(*job, kNoAnswer);
+    });
+    waiting->start(std::chrono::seconds(kPrintAnswerSeconds));
+
     ++printsRunning;
     std::thread([job, print = module.print, image = client.grab().toImage(),
                  inches = PhysicalSize(client)] {
         print(&image, inches.width(), inches.height(), &job->givenUp, &job->result);
-        job->finished = true;
+        {
+            const std::lock_guard held(job->lock);
+            if (job->waiting) {
+                QMetaObject::invokeMethod(
+                    job->waiting, [job] { Finish(*job, job->result); }, Qt::QueuedConnection);
+            }
+        }
         --printsRunning;
     }).detach();
-
-    // The screens' thread looks in on the job until it ends or the wait is up.
-    const auto deadline = steady_clock::now() + std::chrono::seconds(kPrintAnswerSeconds);
-    auto* watch = new QTimer(&client);
-    watch->setInterval(kPollInterval);
-    QObject::connect(watch, &QTimer::timeout, watch, [watch, job, deadline, told] {
-        if (job->finished) {
-            Tell(job->result, told);
-        } else if (steady_clock::now() >= deadline) {
-            job->givenUp = true;
-            Tell(kNoAnswer, told);
-        } else {
-            return;
-        }
-        watch->deleteLater();
-        watch->stop();
-    });
-    watch->start();
 }
 
 bool FinishPrints(int waitMilliseconds) {
