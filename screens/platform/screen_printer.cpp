@@ -89,6 +89,7 @@ LoadedModule LoadModule() {
     return {print, {}};
 }
 
+// Opened once, by the first print thread; later ones wait for it.
 const LoadedModule& Module() {
     static const LoadedModule module = LoadModule();
     return module;
@@ -124,11 +125,6 @@ QSizeF PhysicalSize(const QWidget& client) {
 }
 
 void PrintOnDefaultPrinter(QWidget& client, std::function<void(const Failure&)> told) {
-    const LoadedModule& module = Module();
-    if (!module.print) {
-        Tell(module.failure, told);
-        return;
-    }
     auto job = std::make_shared<Job>();
     job->told = std::move(told);
     auto* waiting = new QTimer(&client);
@@ -142,9 +138,15 @@ void PrintOnDefaultPrinter(QWidget& client, std::function<void(const Failure&)> 
     waiting->start(std::chrono::seconds(kPrintAnswerSeconds));
 
     ++printsRunning;
-    std::thread([job, print = module.print, image = client.grab().toImage(),
-                 inches = PhysicalSize(client)] {
-        print(&image, inches.width(), inches.height(), &job->givenUp, &job->result);
+    // The module is opened on the print thread too: loading what prints takes
+    // longer than a screen should wait.
+    std::thread([job, image = client.grab().toImage(), inches = PhysicalSize(client)] {
+        const LoadedModule& module = Module();
+        if (module.print) {
+            module.print(&image, inches.width(), inches.height(), &job->givenUp, &job->result);
+        } else {
+            job->result = module.failure;
+        }
         {
             const std::lock_guard held(job->lock);
             if (job->waiting) {

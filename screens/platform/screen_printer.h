@@ -16,9 +16,9 @@ namespace velmorad::screens {
 inline constexpr int kPrintAnswerSeconds = 5;
 
 // Prints the client area as it looks now on the default printer, without a
-// dialog. The printing module is opened at the first print, and the page is
-// printed on a thread of its own, so that a print server that does not
-// answer holds no screen. `told` runs later on the screens' thread, while the
+// dialog. The page is printed on a thread of its own, which opens the
+// printing module at the first print, so that neither loading what prints
+// nor a print server that does not answer holds a screen. `told` runs later on the screens' thread, while the
 // client lives, with what became of the page: nothing when it was printed;
 // the failure, with one line on standard error, when it was not (no default
 // printer, one that cannot be started or refuses the job, no printing
