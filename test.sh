@@ -11,7 +11,8 @@
 #      (the CTest test of label package);
 #   6. the Windows build under Wine: its unit and GUI tests, the packaged
 #      program end to end and its packages built twice and compared
-#      (scripts/windows-test.sh; VELMORAD_WINDOWS=0 skips it).
+#      (scripts/windows-test.sh, run beside 1. to 5. once the first build
+#      has its host tools; VELMORAD_WINDOWS=0 skips it).
 # Formatting is checked first, against the repository's .clang-format.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -33,6 +34,21 @@ sources \( -name '*.sh' -o -path ./.ci/run \) | xargs -0 shellcheck --external-s
 
 echo "== build and test (warnings are errors)"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORAD_WERROR=ON
+# The Windows stage runs beside the others from here on, where it has the
+# cores to itself while they wait for programs; it takes from this build
+# only the picture recorder and the screens' geometry. Its output is shown
+# once it has ended. VELMORAD_WINDOWS=0 leaves it out of a quick local run
+# (CI never does).
+windows_pid=
+end_windows() { [ -z "$windows_pid" ] || kill -- "-$windows_pid" 2>/dev/null || true; }
+trap end_windows EXIT
+if [ "${VELMORAD_WINDOWS:-1}" != 0 ]; then
+    cmake --build build/test --parallel "$jobs" --target velmorad_record_picture \
+        velmorad_screen_geometry
+    # A process group of its own, which ends with this script.
+    VELMORAD_JOBS=$jobs setsid scripts/windows-test.sh build/test >build/windows-test.log 2>&1 &
+    windows_pid=$!
+fi
 cmake --build build/test --parallel "$jobs"
 ctest --test-dir build/test --output-on-failure --parallel "$jobs" --timeout 300 \
     --label-exclude package
@@ -58,9 +74,12 @@ run-clang-tidy -p build/sanitize -j 8 -quiet -header-filter="$own" "$own" \
 echo "== the Debian package, built twice"
 VELMORAD_JOBS=$jobs ctest --test-dir build/test --output-on-failure --label-regex package
 
-# The Windows build under Wine; VELMORAD_WINDOWS=0 leaves it out of a quick
-# local run (CI never does).
-if [ "${VELMORAD_WINDOWS:-1}" != 0 ]; then
-    scripts/windows-test.sh build/test
+if [ -n "$windows_pid" ]; then
+    echo "== the Windows stage, run beside the others (build/windows-test.log)"
+    windows_status=0
+    wait "$windows_pid" || windows_status=$?
+    windows_pid=
+    cat build/windows-test.log
+    [ "$windows_status" = 0 ] || exit "$windows_status"
 fi
 echo "== all tests passed"

@@ -12,11 +12,12 @@
 #                         tests/driver, which learns the screens' geometry
 #                         from VELMORAD_SCREEN_GEOMETRY_TOOL
 #   RESOURCE_LOCK NAME... runs apart from the other tests holding NAME
+#   AFTER TEST...         starts once those tests have ended (passed or not)
 #   LABELS LABEL...       ctest -L / -LE select by these
 #   ENVIRONMENT VAR=VALUE...
 function(velmorad_script_test name)
     cmake_parse_arguments(ARG "SKIPPABLE;DRIVER" "TIMEOUT"
-                          "COMMAND;RESOURCE_LOCK;LABELS;ENVIRONMENT" ${ARGN})
+                          "COMMAND;RESOURCE_LOCK;AFTER;LABELS;ENVIRONMENT" ${ARGN})
     if(ARG_COMMAND)
         set(command ${ARG_COMMAND})
     else()
@@ -39,6 +40,9 @@ function(velmorad_script_test name)
     endif()
     if(ARG_RESOURCE_LOCK)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+    endif()
+    if(ARG_AFTER)
+        set_tests_properties(${name} PROPERTIES DEPENDS "${ARG_AFTER}")
     endif()
     if(ARG_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")

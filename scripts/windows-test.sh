@@ -44,13 +44,15 @@ trap cleanup EXIT
 velmorad_wine_begin "$PWD/$out/wine"
 
 echo "== Windows: unit and GUI tests under Wine (warnings are errors)"
-velmorad_windows_configure "$out/test" "$recorder" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# A Release build, whose velmorad.exe the packages take: the program is
+# built once, and tested as it ships.
+velmorad_windows_configure "$out/test" "$recorder" -DCMAKE_BUILD_TYPE=Release \
     -DVELMORAD_WERROR=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/wine-run.sh" >/dev/null
 cmake --build "$out/test" --parallel "$jobs"
 ctest --test-dir "$out/test" --output-on-failure --parallel "$jobs" --timeout 300
 
 echo "== Windows: the packages"
-VELMORAD_JOBS=$jobs scripts/windows-package.sh "$recorder"
+VELMORAD_JOBS=$jobs scripts/windows-package.sh "$recorder" "$out/test"
 zip=$(ls "$out"/velmorad-*-windows-x86_64.zip)
 unpacked=$(mktemp -d)
 unzip -q "$zip" -d "$unpacked"
@@ -69,7 +71,7 @@ echo "== Windows: the package end to end, the installer, the packages built twic
 # CTest tests of their own (tests/windows), run in this Wine session.
 cmake -S tests/windows -B "$out/package-tests" -DVELMORAD_WINDOWS_PROGRAM="$unpacked/velmorad" \
     -DVELMORAD_WINDOWS_STAGE="$PWD/$stage" -DVELMORAD_WINDOWS_SETUP="$PWD/$stage-setup.exe" \
-    -DVELMORAD_WINDOWS_ICON="$PWD/$out/release/app/velmorad.ico" \
+    -DVELMORAD_WINDOWS_ICON="$PWD/$out/test/app/velmorad.ico" -DVELMORAD_WINDOWS_BUILD="$PWD/$out/test" \
     -DVELMORAD_WINDOWS_VERSION="$version" -DVELMORAD_PICTURE_RECORDER="$recorder" \
     -DVELMORAD_SCREEN_GEOMETRY_TOOL="$VELMORAD_SCREEN_GEOMETRY" >/dev/null
 VELMORAD_JOBS=$jobs ctest --test-dir "$out/package-tests" --output-on-failure --parallel "$jobs"
