@@ -5,9 +5,10 @@
 # and the screen goes on answering. No print server takes part: the module
 # is opened before any.
 #   print_module_missing.sh [--copy] VELMORAD MODULE
-# MODULE is the module VELMORAD opens; the test removes and replaces it, so
-# it must be a copy for this test alone, or with --copy both are first copied
-# into the test's folder, the module where the program looks for it.
+# MODULE is the module VELMORAD opens. The test removes and replaces it and
+# puts it back at its end, so nothing else may use it meanwhile; with --copy
+# both are first copied into the test's folder, the module where the program
+# looks for it, and the originals are left alone.
 set -euo pipefail
 # shellcheck source=tests/driver/xvfb_driver.sh
 source "$(dirname "$0")/../driver/xvfb_driver.sh"
@@ -27,7 +28,12 @@ if [ "$copy" = 1 ]; then
     velmorad=$work/tree/bin/$(basename "$velmorad")
     module=$(realpath -m "$work/tree/bin/$beside")
     mkdir -p "$(dirname "$module")"
+    cp "$2" "$module"
 fi
+# The module as it was, put back however the test ends.
+cp -p "$module" "$work/module.kept"
+put_back() { cp -p "$work/module.kept" "$module"; }
+trap 'put_back; session_end' EXIT
 
 # Each case: its name and how the module is damaged.
 cases=(
