@@ -120,8 +120,9 @@ Options ParseOptions(int argc, char** argv) {
             break;
         }
     }
-    Fail("usage: velmorad_mapwait [--settle MS] [--timeout S] [--term] [--click X,Y,H]... -- "
-         "PROGRAM");
+    Fail(
+        "usage: velmorad_mapwait [--settle MS] [--timeout S] [--term] [--click X,Y,H]... -- "
+        "PROGRAM");
 }
 
 Memory ReadMemory(pid_t pid) {

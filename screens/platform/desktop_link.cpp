@@ -85,8 +85,7 @@ void RefuseTooFewColours() {
     std::string display = DisplayOf(QGuiApplication::platformName());
     display = display.empty() ? "the display" : display;
     TellOnStandardError(display + " has " + std::to_string(screen->depth()) +
-                        " bits of colour a pixel, fewer than the " +
-                        std::to_string(kLeastDepth) +
+                        " bits of colour a pixel, fewer than the " + std::to_string(kLeastDepth) +
                         " the screens need, so no screen can be shown");
     std::_Exit(kEndedWithoutDisplay);
 }
