@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <fstream>
 #include <initializer_list>
-#include <iostream>
 
 #include "kit/screen_window.h"
 #include "platform/accessibility.h"
@@ -120,11 +119,9 @@ int main(int argc, char* argv[]) {
         .write("\0\r\n", 3);
     velmorad::screens::ScreenFlow run(Platform(unreadable));
     run.start();
-    // e2 tells on standard error why it is shown; that line is not geometry.
-    std::streambuf* errors = std::cerr.rdbuf(nullptr);
+    // e2 tells on standard error why it is shown, apart from the geometry on
+    // standard output.
     const bool shown = Click({"c_open.Command1", "config.Command4"});
-    std::cerr.rdbuf(errors);
-    std::cerr.clear();
     const ScreenWindow* notSaved = Screen(QStringLiteral("e2"));
     if (!shown || !notSaved) {
         return 1;
