@@ -14,6 +14,6 @@ namespace velmorad::screens {
 // The module's one entry point: PrintOnDefaultPrinter, into *result.
 using PrintPageFunction = void (*)(const QImage* image, double widthInches, double heightInches,
                                    const std::atomic<bool>* givenUp, PrintResult* result);
-inline constexpr const char* kPrintPageSymbol = "velmorad_print_page";
+inline constexpr const char* kPrintPageSymbol = "VelmoradPrintPage";
 
 }  // namespace velmorad::screens
