@@ -5,6 +5,7 @@
 #include "platform/accessibility.h"
 #include "platform/appearance.h"
 #include "platform/desktop_link.h"
+#include "platform/font_warm_up.h"
 #include "platform/process_start.h"
 #include "platform/screen_printer.h"
 #include "screen_flow.h"
@@ -25,6 +26,7 @@ int main(int argc, char* argv[]) {
     velmorad::screens::PrepareProcess();
     velmorad::screens::PrepareApplication();
     const auto app = velmorad::screens::OpenDisplay(argc, argv);
+    const velmorad::screens::FontWarmUp fonts;
     velmorad::screens::ApplyAppearance(*app);
     velmorad::screens::InstallAccessibleRoles();
     velmorad::screens::ScreenFlow flow(velmorad::screens::SystemPlatform());
