@@ -21,11 +21,19 @@ void OneHeap() {
 
 }  // namespace
 
-FontWarmUp::FontWarmUp()
-    : thread_((OneHeap(), [] { static_cast<void>(QFontDatabase::families()); })) {}
+// Only where fontconfig lists the faces: Windows' font database, set up off
+// the screens' thread, crashes the program under Wine.
+FontWarmUp::FontWarmUp() {
+#ifndef Q_OS_WIN
+    OneHeap();
+    thread_ = std::thread([] { static_cast<void>(QFontDatabase::families()); });
+#endif
+}
 
 FontWarmUp::~FontWarmUp() {
-    thread_.join();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
 }
 
 }  // namespace velmorad::screens

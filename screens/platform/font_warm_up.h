@@ -9,7 +9,8 @@ namespace velmorad::screens {
 // machine's font configuration and listing its faces) then overlaps the
 // building and showing of the first screen instead of delaying its first
 // drawing. Qt's font database is thread-safe; the screens' first text waits
-// for it if it is not ready. The destructor waits for the thread.
+// for it if it is not ready. The destructor waits for the thread. On Linux
+// only (fontconfig's database); elsewhere it does nothing.
 class FontWarmUp {
 public:
     FontWarmUp();
