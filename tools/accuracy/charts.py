@@ -126,19 +126,21 @@ def draw(pyplot, ticker, configuration, rows, out):
     values.set_ylabel("near-end coefficient Kb")
     values.set_title(f"{TITLES[configuration]}: estimate and field solver")
     values.grid(True, which="both", linewidth=0.4, alpha=0.5)
-    ratios.axhspan(0.8, 1.2, color="#2ca02c", alpha=0.12, linewidth=0)
+    band = ratios.axhspan(0.8, 1.2, color="#2ca02c", alpha=0.15, linewidth=0,
+                          label="band: estimate within \u00b120 % of the solver")
     ratios.axhline(1, color="black", linewidth=0.8)
     ratios.set_yscale("log")
-    ratios.yaxis.set_major_locator(ticker.LogLocator(subs=(1.0, 2.0, 5.0), numticks=20))
+    low, high = ratios.get_ylim()
+    ratios.yaxis.set_major_locator(ticker.FixedLocator(
+        [t for t in (0.5, 0.7, 1, 1.5, 2, 3, 5, 10, 20, 50, 100) if low <= t <= high]))
     ratios.yaxis.set_major_formatter(ticker.FuncFormatter(lambda v, _: f"{v:g}"))
     ratios.yaxis.set_minor_formatter(ticker.NullFormatter())
-    ratios.set_ylabel("estimate / solver")
+    ratios.set_ylabel("estimate / solver\n(above 1: the estimate is higher)")
     ratios.set_xlabel("D / H (H: the lower trace's height above its plane)")
     ratios.grid(True, which="both", linewidth=0.4, alpha=0.5)
-    ratios.text(0.01, 0.97, "above 1: the estimate is higher\nband: within \u00b120 %",
-                transform=ratios.transAxes, ha="left", va="top", fontsize=LEGEND_SIZE,
-                bbox={"facecolor": "white", "edgecolor": "none", "alpha": 0.8, "pad": 1.5})
     handles, labels = values.get_legend_handles_labels()
+    handles.append(band)
+    labels.append(band.get_label())
     figure.legend(handles, labels, loc="lower center", ncol=1, fontsize=LEGEND_SIZE,
                   frameon=False, handlelength=3.2)
     figure.tight_layout(rect=(0, 0.022 * len(labels) + 0.01, 1, 1))

@@ -3,17 +3,22 @@
 
 For every cross-section of docs/accuracy/field-solver.csv the coupled pair is
 drawn as a bitmap for atlc (Debian's package), solved, and its saturated
-backward (near-end) crosstalk coefficient Kb derived from the solver's
+backward (near-end) crosstalk coefficient Kb, its modes' effective
+permittivities, Lm/L, Cm/C and far-end coefficient derived from the solver's
 results; the program's own estimate for the same entries (unterminated,
 delay ratio 1) comes from velmorad_accuracy_estimate, which links the calc
-library. Run by hand; it takes about 40 minutes on 7 cores (the microstrip
-solves in their large enclosures take 4 to 8 minutes each):
+library. Run by hand; it takes about an hour on 6 cores (the microstrip
+solves in their large enclosures take 4 to 8 minutes each, the embedded pairs
+at two heights up to 9):
 
-    tools/accuracy/study.py --estimator build/test/bin/velmorad_accuracy_estimate
+    tools/accuracy/study.py --estimator build/test/bin/velmorad_accuracy_estimate --jobs 6
 
---rows solves chosen rows again and prints them instead of writing the table;
---converge solves chosen rows at the pixel, twice and half of it, and in other
-enclosures, and prints Kb for each.
+Each solve is appended to the record (--record) as it finishes, and rows
+found there are not solved again: a stopped run goes on where it stopped,
+and --no-solve writes the table from the record alone, listing the rows not
+yet solved. --rows solves chosen rows again and prints them instead of
+writing the table; --converge solves chosen rows at other pixels and in other
+enclosures, and the table lists what the record holds of them.
 """
 
 import argparse
@@ -393,27 +398,48 @@ def recorded(record):
     return found
 
 
-def converge(rows, indices, jobs):
-    """Kb of the chosen rows at twice the pixel, the pixel and half of it, and in other boxes."""
+def converge(rows, indices, jobs, record, pixel_factors, boxes):
+    """Kb of the chosen rows at other pixels (the table's times each factor)
+    and in other boxes, each solve recorded; prints every recorded setting."""
+    done = recorded(record)
     work = []
     for i in indices:
         row = rows[i]
         pixel = DEFAULT_PIXEL[row.configuration]
         box = enclosure(row)
-        for p in (pixel * 2, pixel, pixel / 2):
+        settings = [(pixel * f, box) for f in pixel_factors] + [(pixel, b) for b in boxes]
+        for p, b in settings:
             try:
-                Drawing(row, p, box)
+                Drawing(row, p, b)
             except ValueError:
                 continue
-            work.append((f"row {i} pixel {p:g}", row, p, box))
-        for b in (b for b in (14, 35, 70, 100) if b != box):
-            work.append((f"row {i} box {b}", row, pixel, b))
-    for label, (f, seconds) in sorted(run_parallel(jobs, work).items()):
-        print(f"{label}: Kb={f.kb:.5g} Lm/L={f.lm_over_l:.5g} Cm/C={f.cm_over_c:.5g} "
-              f"({seconds:.1f} s)")
+            if solve_key(row, p, b) not in done:
+                work.append((f"row {i} pixel {p:g} box {b}", row, p, b))
+    pathlib.Path(record).parent.mkdir(parents=True, exist_ok=True)
+    run_parallel(jobs, work, record)
+    done = recorded(record)
+    for i in indices:
+        for line in convergence_lines(rows[i], done):
+            print(f"row {i}: {line}")
 
 
-def table_lines(rows, found, left_out, not_solved):
+def convergence_lines(row, done):
+    """Kb of a row at each pixel and box the record holds, the table's first."""
+    prefix = ",".join(row.cells()) + "|"
+    found = []
+    for key, entry in done.items():
+        if key.startswith(prefix):
+            pixel, box = key[len(prefix):].split("|")
+            found.append((float(pixel), int(box), figures(row, entry["solves"]).kb))
+    if len(found) < 2:
+        return []
+    table = (DEFAULT_PIXEL[row.configuration], enclosure(row))
+    found.sort(key=lambda f: ((f[0], f[1]) != table, f[1], -f[0]))
+    return ["; ".join(f"Kb {kb:.5g} at pixel {p:g} mil, enclosure {b} H"
+                      + (" (the table's)" if (p, b) == table else "") for p, b, kb in found)]
+
+
+def table_lines(rows, found, left_out, not_solved, done):
     """The table's comment lines, header and rows, estimate and ratio to be filled in."""
     lines = [
         f"# Field solver: atlc {atlc_version()} (atlc -s -S, dielectric by colour with -d).",
@@ -445,6 +471,9 @@ def table_lines(rows, found, left_out, not_solved):
         " the rise time exceeds the difference of the two modes' delays.",
         f"# Solved {datetime.date.today().isoformat()}.",
     ]
+    for i in found:
+        lines += [f"# Convergence, {','.join(rows[i].cells())}: {line}"
+                  for line in convergence_lines(rows[i], done)]
     if left_out:
         lines.append(f"# Left out, as Kb is below {KB_FLOOR:g}, where the solver's printed"
                      " impedances no longer resolve it to 5 %: " + "; ".join(
@@ -478,7 +507,12 @@ def main():
     parser.add_argument("--no-solve", action="store_true", help="write the table from the "
                         "recorded solves alone, listing the rows not yet solved")
     parser.add_argument("--converge", help="comma-separated row numbers for the convergence "
-                        "check")
+                        "check, solved at other pixels and in other enclosures and recorded; "
+                        "the table lists what the record holds")
+    parser.add_argument("--pixel-factors", default="2,0.5",
+                        help="--converge: the pixels tried, as factors of the table's")
+    parser.add_argument("--boxes", default="14,35,70,100",
+                        help="--converge: the enclosures tried, in reference heights")
     parser.add_argument("--list", action="store_true", help="list the rows and stop")
     args = parser.parse_args()
 
@@ -488,7 +522,9 @@ def main():
             print(i, ",".join(row.cells()))
         return 0
     if args.converge:
-        converge(rows, [int(i) for i in args.converge.split(",")], args.jobs)
+        converge(rows, [int(i) for i in args.converge.split(",")], args.jobs, args.record,
+                 [float(f) for f in args.pixel_factors.split(",") if f],
+                 [int(b) for b in args.boxes.split(",") if b])
         return 0
     if not args.estimator:
         parser.error("--estimator is needed for the program's estimates")
@@ -508,12 +544,12 @@ def main():
     found = {i: found[i] for i in chosen if i in found}  # in the study's order
 
     if args.rows:
-        sys.stdout.write(estimates(args.estimator, [HEADER] + table_lines(rows, found, [], [])
+        sys.stdout.write(estimates(args.estimator, [HEADER] + table_lines(rows, found, [], [], {})
                                    [-len(found):]))
         return 0
     left_out = [i for i, f in found.items() if f.kb < KB_FLOOR]
     not_solved = [i for i in chosen if i not in found]
-    text = estimates(args.estimator, table_lines(rows, found, left_out, not_solved))
+    text = estimates(args.estimator, table_lines(rows, found, left_out, not_solved, done))
     pathlib.Path(args.out).write_text(text)
     print(f"wrote {args.out}" + (f"; {len(not_solved)} rows not solved" if not_solved else ""))
     return 0
