@@ -80,8 +80,9 @@ LINE_STYLES = ("-", "--", "-.", ":", (0, (5, 1, 1, 1)), (0, (3, 1, 1, 1, 1, 1)),
                (0, (1, 1)), (0, (6, 2)))
 # Text sizes in points; the chart is drawn at the width the help page shows
 # it, so they stay this size on a page 420 px wide.
-FONT_SIZE = 9.5
-LEGEND_SIZE = 9
+FONT_SIZE = 10.5
+LEGEND_SIZE = 10
+PLOTS_HEIGHT = 6.4  # inches, the two plots with their titles and labels
 
 
 def series_style(index, colour):
@@ -97,14 +98,14 @@ def draw(pyplot, ticker, configuration, rows, out):
         return number(row["d_mil"]) / reference_height(row)
 
     def order(row):  # the legend's: by width, then heights, Er from high to low
-        return (number(row["w_mil"]), row["h2_mil"] or row["h1a_mil"], -number(row["er"]),
-                d_over_h(row))
+        return (number(row["w_mil"]), number(row["h2_mil"] or row["h1a_mil"]),
+                -number(row["er"]), d_over_h(row))
 
     series = {}
     for row in sorted(rows, key=order):
         series.setdefault(series_label(row), []).append(row)
     figure, (values, ratios) = pyplot.subplots(
-        2, 1, figsize=(5.1, 7.9), sharex=True, gridspec_kw={"height_ratios": [3, 2]})
+        2, 1, figsize=(5.1, PLOTS_HEIGHT), sharex=True, gridspec_kw={"height_ratios": [3, 2]})
     colours = pyplot.rcParams["axes.prop_cycle"].by_key()["color"]
     # The estimate depends on the heights and D alone: one curve for each set
     # of heights, black, without markers, its dashes long.
@@ -143,7 +144,11 @@ def draw(pyplot, ticker, configuration, rows, out):
     labels.append(band.get_label())
     figure.legend(handles, labels, loc="lower center", ncol=1, fontsize=LEGEND_SIZE,
                   frameon=False, handlelength=3.2)
-    figure.tight_layout(rect=(0, 0.022 * len(labels) + 0.01, 1, 1))
+    # The legend stands below the plots, one line an entry: the figure grows
+    # by its height, and the plots keep theirs.
+    legend_height = LEGEND_SIZE * 1.5 / 72 * len(labels) + 0.15
+    figure.set_figheight(PLOTS_HEIGHT + legend_height)
+    figure.tight_layout(rect=(0, legend_height / (PLOTS_HEIGHT + legend_height), 1, 1))
     figure.savefig(out / chart_name(configuration), format="svg", metadata={"Date": None})
     pyplot.close(figure)
 
