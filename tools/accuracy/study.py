@@ -7,8 +7,8 @@ backward (near-end) crosstalk coefficient Kb, its modes' effective
 permittivities, Lm/L, Cm/C and far-end coefficient derived from the solver's
 results; the program's own estimate for the same entries (unterminated,
 delay ratio 1) comes from velmorad_accuracy_estimate, which links the calc
-library. Run by hand; it takes about an hour on 6 cores (the microstrip
-solves in their large enclosures take 4 to 8 minutes each, the embedded pairs
+library. Run by hand; it takes about 45 minutes on 6 cores (the microstrip
+solves in their large enclosures take 3 to 5 minutes each, the embedded pairs
 at two heights up to 9):
 
     tools/accuracy/study.py --estimator build/test/bin/velmorad_accuracy_estimate --jobs 6
