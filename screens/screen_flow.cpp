@@ -15,7 +15,6 @@
 #include "platform/error_line.h"
 #include "platform/help_viewer.h"
 #include "platform/screen_printer.h"
-#include "velmorad/values/rows.h"
 
 namespace velmorad::screens {
 namespace {
@@ -38,7 +37,8 @@ FlowPlatform SystemPlatform() {
     };
 }
 
-ScreenFlow::ScreenFlow(FlowPlatform platform) : platform_(std::move(platform)) {}
+ScreenFlow::ScreenFlow(FlowPlatform platform)
+    : platform_(std::move(platform)), store_(platform_.valueDirectory) {}
 
 ScreenFlow::~ScreenFlow() = default;
 
@@ -114,8 +114,7 @@ ScreenWindow& ScreenFlow::create(ScreenId id) {
         case ScreenId::COpen:
             slot = std::make_unique<COpen>();
             bindOpening(*slot);
-            // What the file says now is read again at the closing step.
-            values::ReadValueFile(table_, platform_.valueDirectory);
+            store_.read();
             break;
         case ScreenId::Config:
             slot = std::make_unique<Config>();
@@ -126,8 +125,7 @@ ScreenWindow& ScreenFlow::create(ScreenId id) {
             bindNotice(*slot, ScreenId::E1, E1::kOk);
             break;
         case ScreenId::CEnd:
-            slot = std::make_unique<CEnd>(table_, stored_, platform_.valueDirectory);
-            bindClosing(static_cast<CEnd&>(*slot));
+            slot = std::make_unique<CEnd>(store_);
             break;
         case ScreenId::E2:
             slot = std::make_unique<E2>();
@@ -147,7 +145,7 @@ ScreenWindow& ScreenFlow::create(ScreenId id) {
 ScreenWindow& ScreenFlow::createCalculator(const CalculatorScreenEntry& entry) {
     auto calculator = std::make_unique<CalculatorScreen>(*entry.layout);
     bindCalculator(*calculator, entry.id);
-    values::RestoreRow(table_, calculator->configuration(), *calculator);
+    store_.restore(calculator->configuration(), *calculator);
     auto& slot = screens_[entry.id];
     slot = std::move(calculator);
     return *slot;
@@ -205,19 +203,12 @@ void ScreenFlow::bindNotice(ScreenWindow& screen, ScreenId id, const char* ok) {
     connect(&screen, &ScreenWindow::frameClosed, this, [this, id] { hide(id); });
 }
 
-// e2: "Try Again" or "Replace It" asks c_end to save after all; "End
-// Without Saving", or closing the window, ends with the entries lost and the
-// file as it was.
+// e2: "Try Again" or "Replace It" saves after all; "End Without Saving", or
+// closing the window, ends with the entries lost and the file as it was.
 void ScreenFlow::bindNotSaved(ScreenWindow& screen) {
-    OnClick(screen, E2::kSave, this, [this] { closing().saveAfterAll(); });
+    OnClick(screen, E2::kSave, this, [this] { settle(store_.saveAfterAll()); });
     OnClick(screen, E2::kEndWithoutSaving, this, [this] { endProgram(kEndedNotSaved); });
     connect(&screen, &ScreenWindow::frameClosed, this, [this] { endProgram(kEndedNotSaved); });
-}
-
-// c_end: a saved table ends the run; one not saved is told in e2.
-void ScreenFlow::bindClosing(CEnd& screen) {
-    connect(&screen, &CEnd::saved, this, [this] { endProgram(kEndedSaved); });
-    connect(&screen, &CEnd::notSaved, this, &ScreenFlow::tellNotSaved);
 }
 
 void ScreenFlow::bindHelp(ScreenWindow& screen) {
@@ -237,8 +228,7 @@ void ScreenFlow::tellFailure(ScreenWindow& over, const Failure& failure) {
 }
 
 void ScreenFlow::quitCalculator(CalculatorScreen& screen, ScreenId id) {
-    values::StoreRow(table_, screen.configuration(), screen);
-    stored_.at(values::RowOf(screen.configuration()) - 1) = true;
+    store_.store(screen.configuration(), screen);
     hide(id);
     closingStep();
 }
@@ -250,18 +240,22 @@ CEnd& ScreenFlow::closing() {
 
 // The closing step is c_end's load.
 void ScreenFlow::closingStep() {
-    closing().Form_Load();
+    settle(closing().Form_Load());
 }
 
-// Standard error has the one line; the user sees e2, unless no one waits.
-void ScreenFlow::tellNotSaved(NotSaved cause, const std::filesystem::path& file,
-                              const std::string& reason, const std::string& line) {
-    TellOnStandardError(std::string(kNotSaved) + ": " + line);
+// A saved table ends the run. One not saved has its line on standard error
+// and is told in e2, unless no one waits.
+void ScreenFlow::settle(const values::SaveOutcome& outcome) {
+    if (outcome) {
+        endProgram(kEndedSaved);
+        return;
+    }
+    TellOnStandardError(std::string(kNotSaved) + ": " + outcome.line);
     if (unattended_) {
         endProgram(kEndedNotSaved);
         return;
     }
-    static_cast<E2&>(instance(ScreenId::E2)).tell(cause, file, reason);
+    static_cast<E2&>(instance(ScreenId::E2)).tell(outcome.cause, outcome.path, outcome.reason);
     show(ScreenId::E2);
 }
 
