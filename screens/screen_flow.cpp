@@ -98,6 +98,14 @@ void ScreenFlow::endOnRequest() {
     }
 }
 
+bool ScreenFlow::takeEndRequest() {
+    if (ended_) {
+        return false;
+    }
+    endOnRequest();
+    return true;
+}
+
 void ScreenFlow::endWithoutDisplay() {
     displayGone_ = true;
     endOnRequest();

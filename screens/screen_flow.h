@@ -64,6 +64,10 @@ public:
     // for the user.
     void endOnRequest();
 
+    // A request to end that may be declined (the session manager's Quit
+    // event): taken as endOnRequest until the run has ended, then declined.
+    [[nodiscard]] bool takeEndRequest();
+
     // The display has gone away: as endOnRequest, without a call to the
     // display (hiding a window), which could end the process before the save.
     void endWithoutDisplay();

@@ -10,17 +10,15 @@
 #include <QLabel>
 #include <QTest>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <grp.h>
-#include <pwd.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "common/other_user.h"
 #endif
 
 #include "common/files.h"
@@ -161,40 +159,21 @@ QString CheckNotice(const FlowHarness& run, const QString& errors, const QString
 }
 
 #ifndef _WIN32
-// Runs as the unprivileged user nobody in a child process, which reports
-// through its exit status; the file's bytes are left for the parent to read.
+// Runs as the unprivileged user nobody in a child process; the file's bytes
+// are left for the parent to read.
 template <typename Body>
 QString AsNobody(const QString& folder, Body body) {
-    const passwd* nobody = getpwnam("nobody");
-    if (!nobody) {
-        return u"there is no user nobody"_s;
-    }
-    if (chown(QFile::encodeName(folder).constData(), nobody->pw_uid, nobody->pw_gid) != 0 ||
-        chown(QFile::encodeName(folder + u"/velmorad.dat"_s).constData(), nobody->pw_uid,
-              nobody->pw_gid) != 0) {
+    using velmorad::testing::kNobody;
+    if (chown(QFile::encodeName(folder).constData(), kNobody, kNobody) != 0 ||
+        chown(QFile::encodeName(folder + u"/velmorad.dat"_s).constData(), kNobody, kNobody) != 0) {
         return u"cannot hand the folder to nobody: "_s + Reason(errno);
     }
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
-            setuid(nobody->pw_uid) != 0) {
-            _exit(2);
+    return QString::fromStdString(velmorad::testing::InChild([&body]() -> std::string {
+        if (!velmorad::testing::BecomeNobody()) {
+            return "cannot become nobody";
         }
-        const QString problem = body();
-        if (!problem.isEmpty()) {
-            std::fprintf(stderr, "as nobody: %s\n", qPrintable(problem));
-        }
-        std::fflush(nullptr);
-        _exit(problem.isEmpty() ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) {
-        return u"cannot run a child process"_s;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0
-               ? QString()
-               : u"the unprivileged run failed (status "_s + QString::number(status) + u')';
+        return body().toStdString();
+    }));
 }
 #endif
 
@@ -424,12 +403,9 @@ void NotSavedTest::sessionQuitEventSavesTheEntries() {
     QVERIFY2(played.isEmpty(), qPrintable(played));
     int declined = 0;
     QuitRequestFilter filter([&run, &declined] {
-        if (run.flow().ended()) {
-            ++declined;
-            return false;
-        }
-        run.flow().endOnRequest();
-        return true;
+        const bool taken = run.flow().takeEndRequest();
+        declined += taken ? 0 : 1;
+        return taken;
     });
     QCoreApplication::instance()->installEventFilter(&filter);
     QEvent quit(QEvent::Quit);

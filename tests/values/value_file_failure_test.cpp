@@ -111,12 +111,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReadCase{"DanglingLink", LinkTo("gone", [](const fs::path&) { return std::string(); }),
                  Outcome::Missing, ""},
-        ReadCase{"Folder", MakeFolder, Outcome::Unreadable, "it is a folder, not a regular file"},
-        ReadCase{"Fifo", MakeFifo, Outcome::Unreadable, "it is a named pipe, not a regular file"},
-        ReadCase{"Socket", MakeSocket, Outcome::Unreadable, "it is a socket, not a regular file"},
-        ReadCase{"Device", MakeDevice, Outcome::Unreadable, "it is a device, not a regular file"},
-        ReadCase{"LinkToADevice", LinkTo("zero", MakeDevice), Outcome::Unreadable,
-                 "it is a device, not a regular file"},
         // Reading a process's memory at address 0 fails with a real EIO.
         ReadCase{"InputOutputError",
                  [](const fs::path& file) {
@@ -135,6 +129,59 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NulBytes", Holding("1\r\n\0\0\r\n"s), Outcome::Unreadable,
                  "it holds NUL bytes, so it is not plain text"}),
     kCaseName);
+
+// --- What is not a regular file: never read, never replaced --------------------
+
+struct NotRegularCase {
+    const char* name;
+    Maker plant;
+    const char* reason;
+};
+
+const NotRegularCase kNotRegular[] = {
+    {"Folder", MakeFolder, "it is a folder, not a regular file"},
+    {"Fifo", MakeFifo, "it is a named pipe, not a regular file"},
+    {"Socket", MakeSocket, "it is a socket, not a regular file"},
+    {"Device", MakeDevice, "it is a device, not a regular file"},
+    {"LinkToADevice", LinkTo("zero", MakeDevice), "it is a device, not a regular file"},
+    {"LinkToAFifo", LinkTo("pipe", MakeFifo), "it is a named pipe, not a regular file"},
+};
+
+class NotRegularTest : public ValueFileTest,
+                       public ::testing::WithParamInterface<NotRegularCase> {};
+
+// The table held a number before, and keeps it.
+TEST_P(NotRegularTest, ReadingFindsItUnreadable) {
+    if (const std::string why = GetParam().plant(file()); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    ValueTable table;
+    table.setCell(1, 1, 7.0);
+
+    const ReadResult result = ReadValueFile(table, dir_);
+
+    EXPECT_EQ(result.outcome, Outcome::Unreadable);
+    EXPECT_EQ(result.reason, GetParam().reason);
+    EXPECT_EQ(result.path, fs::absolute(file()));
+    EXPECT_EQ(table.cell(1, 1), 7.0);
+}
+
+TEST_P(NotRegularTest, SavingRefusesToReplaceIt) {
+    if (const std::string why = GetParam().plant(file()); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const auto before = Snapshot(dir_);
+
+    const WriteResult result = WriteValueFile(SomeTable(), dir_);
+
+    EXPECT_EQ(result.outcome, WriteResult::Outcome::Failed);
+    EXPECT_EQ(result.reason, GetParam().reason);
+    EXPECT_NE(result.message.find(GetParam().reason), std::string::npos) << result.message;
+    EXPECT_EQ(result.path, fs::absolute(file()));
+    EXPECT_EQ(Snapshot(dir_), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotRegularTest, ::testing::ValuesIn(kNotRegular), kCaseName);
 
 // An unprivileged user, for whom permissions count (root reads anything).
 struct DeniedCase {
@@ -207,41 +254,6 @@ TEST_F(ValueFileTest, ReplacedModeZeroFileCanBeReadBack) {
 }
 
 // --- Saves that are refused ----------------------------------------------------
-
-struct RefusalCase {
-    const char* name;
-    Maker plant;
-    const char* reason;
-};
-
-class SaveRefusalTest : public ValueFileTest, public ::testing::WithParamInterface<RefusalCase> {};
-
-TEST_P(SaveRefusalTest, OnlyARegularFileIsReplaced) {
-    if (const std::string why = GetParam().plant(file()); !why.empty()) {
-        GTEST_SKIP() << why;
-    }
-    const auto before = Snapshot(dir_);
-
-    const WriteResult result = WriteValueFile(SomeTable(), dir_);
-
-    EXPECT_EQ(result.outcome, WriteResult::Outcome::Failed);
-    EXPECT_EQ(result.reason, GetParam().reason);
-    EXPECT_NE(result.message.find(GetParam().reason), std::string::npos) << result.message;
-    EXPECT_EQ(result.path, fs::absolute(file()));
-    EXPECT_EQ(Snapshot(dir_), before);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    NotRegular, SaveRefusalTest,
-    ::testing::Values(RefusalCase{"Folder", MakeFolder, "it is a folder, not a regular file"},
-                      RefusalCase{"Fifo", MakeFifo, "it is a named pipe, not a regular file"},
-                      RefusalCase{"Socket", MakeSocket, "it is a socket, not a regular file"},
-                      RefusalCase{"Device", MakeDevice, "it is a device, not a regular file"},
-                      RefusalCase{"LinkToADevice", LinkTo("zero", MakeDevice),
-                                  "it is a device, not a regular file"},
-                      RefusalCase{"LinkToAFifo", LinkTo("pipe", MakeFifo),
-                                  "it is a named pipe, not a regular file"}),
-    kCaseName);
 
 // A link in a folder "shared" of the given mode and owner, made by the given
 // user, to a root-only file beside the folder; the test runs as root.
