@@ -1,8 +1,5 @@
 #pragma once
 
-#include <filesystem>
-#include <string>
-
 #include "kit/screen_window.h"
 #include "velmorad/values/entry_store.h"
 
@@ -26,9 +23,9 @@ public:
     static constexpr const char* kEndWithoutSaving = "Command2";
     E2();
 
-    // Says what was not saved, where and why, and names the first button
-    // after the cause.
-    void tell(NotSaved cause, const std::filesystem::path& file, const std::string& reason);
+    // Says what was not saved, where and why, with advice that fits the
+    // reason, and names the first button after the cause.
+    void tell(const values::SaveOutcome& outcome);
 };
 
 }  // namespace velmorad::screens

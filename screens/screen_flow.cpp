@@ -263,7 +263,7 @@ void ScreenFlow::settle(const values::SaveOutcome& outcome) {
         endProgram(kEndedNotSaved);
         return;
     }
-    static_cast<E2&>(instance(ScreenId::E2)).tell(outcome.cause, outcome.path, outcome.reason);
+    static_cast<E2&>(instance(ScreenId::E2)).tell(outcome);
     show(ScreenId::E2);
 }
 

@@ -38,9 +38,20 @@ SaveOutcome Unreadable(const std::filesystem::path& path, std::string reason) {
     return outcome;
 }
 
+SaveOutcome Outcome(const WriteResult& written) {
+    SaveOutcome outcome;
+    outcome.saved = static_cast<bool>(written);
+    outcome.path = written.path;
+    outcome.reason = written.reason;
+    outcome.line = written.message;
+    outcome.trouble = written.trouble;
+    return outcome;
+}
+
 }  // namespace
 
-EntryStore::EntryStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
+EntryStore::EntryStore(const std::filesystem::path& folder, std::chrono::milliseconds turnWait)
+    : folder_(folder), turnWait_(turnWait) {}
 
 void EntryStore::read() {
     // What the file says now is read again at the save.
@@ -56,11 +67,38 @@ void EntryStore::restore(calc::Configuration configuration, CalculatorFields& sc
     RestoreRow(table_, configuration, screen);
 }
 
+SaveOutcome EntryStore::save() {
+    return inTurn(false);
+}
+
+SaveOutcome EntryStore::saveAfterAll() {
+    return inTurn(replacing_);
+}
+
+// Copies that save to one file at once take turns, from the reading to the
+// replacing, so that each reads what the other has saved. After a turn that
+// did not come, the file may be another copy's new one: it is read again.
+SaveOutcome EntryStore::inTurn(bool replace) {
+    if (saved_) {
+        SaveOutcome done;
+        done.saved = true;
+        done.path = folder_.shown(kValueFileName);
+        return done;
+    }
+    folder_.findAgain();
+    const SaveTurn turn(folder_, turnWait_);
+    if (const std::optional<WriteResult>& refused = turn.refusal()) {
+        replacing_ = false;
+        return Outcome(*refused);
+    }
+    return replace ? write(replacement_) : merge();
+}
+
 // Another copy of the program, or an editor, may have changed the file since
 // the start: only the rows stored in this run replace theirs. A file that
 // cannot be read now, or has a line whose text a save would drop, may hold
 // entries this run never saw.
-SaveOutcome EntryStore::save() {
+SaveOutcome EntryStore::merge() {
     ValueTable onDisk;
     const ReadResult now = ReadValueFile(onDisk, folder_);
     const bool read = now.outcome == ReadResult::Outcome::Read;
@@ -77,20 +115,12 @@ SaveOutcome EntryStore::save() {
     return Unreadable(now.path, read ? RejectedLinesReason(now.rejected) : now.reason);
 }
 
-SaveOutcome EntryStore::saveAfterAll() {
-    return replacing_ ? write(replacement_) : save();
-}
-
 // A failed write leaves the previous file intact.
 SaveOutcome EntryStore::write(const ValueTable& table) {
     const WriteResult written = WriteValueFile(table, folder_);
     replacing_ = false;
-    SaveOutcome outcome;
-    outcome.saved = static_cast<bool>(written);
-    outcome.path = written.path;
-    outcome.reason = written.reason;
-    outcome.line = written.message;
-    return outcome;
+    saved_ = static_cast<bool>(written);
+    return Outcome(written);
 }
 
 }  // namespace velmorad::values

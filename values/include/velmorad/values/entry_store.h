@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -21,10 +22,11 @@ enum class NotSaved {
 // What the closing step's save came to.
 struct SaveOutcome {
     bool saved = false;
-    NotSaved cause = NotSaved::WriteFailed;  // unless saved
-    std::filesystem::path path;              // the value file's absolute path
-    std::string reason;                      // why not, in plain words; empty when saved
-    std::string line;                        // the same as one line for standard error
+    NotSaved cause = NotSaved::WriteFailed;    // unless saved
+    std::filesystem::path path;                // the value file's absolute path
+    std::string reason;                        // why not, in plain words; empty when saved
+    std::string line;                          // the same as one line for standard error
+    SaveTrouble trouble = SaveTrouble::Other;  // WriteFailed: what stopped the write
     explicit operator bool() const { return saved; }
 };
 
@@ -32,9 +34,15 @@ struct SaveOutcome {
 // the folder of the value file. It reads the file at the start and saves at
 // the end, taking from the file as it stands then every row this run did not
 // store, so that another copy's save or a hand edit made meanwhile is kept.
+// The folder is the one the run started in, found again by its path when it
+// has gone since.
 class EntryStore {
 public:
-    explicit EntryStore(std::filesystem::path folder = ".");
+    // How long a save waits for another copy's save to the same file.
+    static constexpr std::chrono::milliseconds kTurnWait{5000};
+
+    explicit EntryStore(const std::filesystem::path& folder = ".",
+                        std::chrono::milliseconds turnWait = kTurnWait);
 
     // The start: fills the table from the value file, whatever it holds.
     void read();
@@ -49,6 +57,7 @@ public:
 
     // The closing step: reads the file again, merges, and writes. A file that
     // cannot be read now, or holds a line a save would drop, is not replaced.
+    // Once saved, the run's file is not written again.
     [[nodiscard]] SaveOutcome save();
     // The user's answer to a save that did not happen: after a failed write
     // the save is tried again; an unreadable file is replaced by the merge
@@ -56,9 +65,12 @@ public:
     [[nodiscard]] SaveOutcome saveAfterAll();
 
 private:
+    [[nodiscard]] SaveOutcome inTurn(bool replace);
+    [[nodiscard]] SaveOutcome merge();
     [[nodiscard]] SaveOutcome write(const ValueTable& table);
 
-    std::filesystem::path folder_;
+    ValueFolder folder_;
+    std::chrono::milliseconds turnWait_;
     ValueTable table_;
     // The rows a Quit stored in this run, by configuration.
     std::array<bool, calc::kConfigurationCount> stored_{};
@@ -66,6 +78,7 @@ private:
     // second attempt does.
     ValueTable replacement_;
     bool replacing_ = false;
+    bool saved_ = false;
 };
 
 }  // namespace velmorad::values
