@@ -24,9 +24,11 @@ const char* Advice(values::SaveTrouble trouble) {
         case SaveTrouble::NotPermitted:
 #ifdef Q_OS_WIN
             // A Windows user cannot mend Program Files' permissions, and need
-            // not: the Start-menu entry starts the program in the user's own folder.
-            return "this program may not write there. Start it from its Start-menu entry or "
-                   "from a folder of your own.";
+            // not: the Start-menu entry starts the program in the user's own
+            // folder. Windows also denies replacing a file another program has open.
+            return "Windows did not let this program write the file. Close any program that has "
+                   "it open, or start this one from its Start-menu entry or from a folder of "
+                   "your own.";
 #else
             return "this program may not write there. Mend the folder's permissions, then "
                    "try again.";

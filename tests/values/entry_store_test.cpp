@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -174,6 +175,50 @@ TEST_P(MergeTest, FileAtTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, MergeTest, ::testing::ValuesIn(kMergeCases), kCaseName);
+
+// Another copy holds the turn to save and does not give it up (it hangs):
+// this one waits no longer than its bound, says why, and leaves the file as
+// it was; once the turn is free, Try Again saves.
+TEST_F(EntryStoreTest, AHeldTurnFailsTheSaveAfterTheWaitAndTryAgainSaves) {
+    WriteBytes(file(), kAtStart);
+    EntryStore store(dir_, std::chrono::milliseconds(200));
+    store.read();
+    store.store(calc::Configuration::Microstrip, TypedMicro());
+    {
+        const ValueFolder otherCopys(dir_);
+        const SaveTurn held(otherCopys, std::chrono::milliseconds(0));
+        ASSERT_FALSE(held.refusal());
+        const auto before = std::chrono::steady_clock::now();
+
+        const SaveOutcome refused = store.save();
+
+        EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(200));
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.cause, NotSaved::WriteFailed);
+        EXPECT_EQ(refused.trouble, SaveTrouble::AnotherCopySaving);
+        EXPECT_EQ(refused.path, fs::absolute(file()));
+        EXPECT_EQ(ReadBytes(file()), kAtStart);
+    }
+
+    const SaveOutcome saved = store.saveAfterAll();
+
+    EXPECT_TRUE(saved) << saved.line;
+    EXPECT_EQ(ReadBytes(file()), File(kStoredRow1, kEmpty, kEmpty));
+}
+
+// A run that has saved does not write again, whatever asks it to.
+TEST_F(EntryStoreTest, ASecondSaveAfterTheEndLeavesTheFileAlone) {
+    EntryStore store(dir_);
+    store.read();
+    store.store(calc::Configuration::Microstrip, TypedMicro());
+    ASSERT_TRUE(store.save());
+    WriteBytes(file(), kAtStart);  // another copy saves after this one ended
+
+    EXPECT_TRUE(store.save());
+    EXPECT_TRUE(store.saveAfterAll());
+
+    EXPECT_EQ(ReadBytes(file()), kAtStart);
+}
 
 #if __has_include(<sys/resource.h>)
 // Try Again after a failed write reads the file again: a row another copy
