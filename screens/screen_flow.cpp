@@ -19,13 +19,25 @@
 namespace velmorad::screens {
 namespace {
 
-template <typename Action>
-void OnClick(ScreenWindow& screen, const char* control, QObject* context, Action action) {
-    auto* button = screen.client()->findChild<QAbstractButton*>(QString::fromLatin1(control));
-    QObject::connect(button, &QAbstractButton::clicked, context, action);
+QAbstractButton* Button(ScreenWindow& screen, const char* control) {
+    return screen.client()->findChild<QAbstractButton*>(QString::fromLatin1(control));
 }
 
 }  // namespace
+
+template <typename Action>
+auto ScreenFlow::running(Action action) {
+    return [this, action] {
+        if (!ended_) {
+            action();
+        }
+    };
+}
+
+template <typename Action>
+void ScreenFlow::onClick(ScreenWindow& screen, const char* control, Action action) {
+    connect(Button(screen, control), &QAbstractButton::clicked, this, running(action));
+}
 
 FlowPlatform SystemPlatform() {
     return {
@@ -162,19 +174,20 @@ ScreenWindow& ScreenFlow::createCalculator(const CalculatorScreenEntry& entry) {
 // c_open: "Agree" leads on to the chooser, "Disagree" ends at once, writing
 // nothing; closing the window means "Disagree".
 void ScreenFlow::bindOpening(ScreenWindow& screen) {
-    OnClick(screen, COpen::kAgree, this, [this] {
+    onClick(screen, COpen::kAgree, [this] {
         hide(ScreenId::COpen);
         show(ScreenId::Config);
     });
-    OnClick(screen, COpen::kDisagree, this, [this] { endProgram(kEndedSaved); });
-    connect(&screen, &ScreenWindow::frameClosed, this, [this] { endProgram(kEndedSaved); });
+    onClick(screen, COpen::kDisagree, [this] { endProgram(kEndedSaved); });
+    connect(&screen, &ScreenWindow::frameClosed, this,
+            running([this] { endProgram(kEndedSaved); }));
 }
 
 // config: a calculator screen per button, "Quit" without storing anything;
 // closing the window means "Quit".
 void ScreenFlow::bindChooser(ScreenWindow& screen) {
     for (const CalculatorScreenEntry& calculator : kCalculatorScreens) {
-        OnClick(screen, calculator.chooserButton, this, [this, id = calculator.id] {
+        onClick(screen, calculator.chooserButton, [this, id = calculator.id] {
             hide(ScreenId::Config);
             show(id);
         });
@@ -183,45 +196,46 @@ void ScreenFlow::bindChooser(ScreenWindow& screen) {
         hide(ScreenId::Config);
         closingStep();
     };
-    OnClick(screen, Config::kQuit, this, quit);
-    connect(&screen, &ScreenWindow::frameClosed, this, quit);
+    onClick(screen, Config::kQuit, quit);
+    connect(&screen, &ScreenWindow::frameClosed, this, running(quit));
     bindHelp(screen);
 }
 
 // A calculator screen's ways on, its printing and its help; the screen binds
 // its own controls. Closing the window means "Quit".
 void ScreenFlow::bindCalculator(CalculatorScreen& screen, ScreenId id) {
-    OnClick(screen, CalculatorScreen::kNewConfiguration, this, [this, id] {
+    onClick(screen, CalculatorScreen::kNewConfiguration, [this, id] {
         hide(id);
         show(ScreenId::Config);
     });
-    OnClick(screen, CalculatorScreen::kQuit, this,
-            [this, &screen, id] { quitCalculator(screen, id); });
-    OnClick(screen, CalculatorScreen::kPrintForm, this,
+    onClick(screen, CalculatorScreen::kQuit, [this, &screen, id] { quitCalculator(screen, id); });
+    onClick(screen, CalculatorScreen::kPrintForm,
             [this, &screen] { tellFailure(screen, platform_.printScreen(*screen.client())); });
-    connect(&screen, &CalculatorScreen::dataMissing, this, [this, &screen] { showNotice(screen); });
+    connect(&screen, &CalculatorScreen::dataMissing, this,
+            running([this, &screen] { showNotice(screen); }));
     connect(&screen, &ScreenWindow::frameClosed, this,
-            [this, &screen, id] { quitCalculator(screen, id); });
+            running([this, &screen, id] { quitCalculator(screen, id); }));
     bindHelp(screen);
 }
 
 // e1 and e3: "OK", or closing the window, puts the notice away.
 void ScreenFlow::bindNotice(ScreenWindow& screen, ScreenId id, const char* ok) {
-    OnClick(screen, ok, this, [this, id] { hide(id); });
-    connect(&screen, &ScreenWindow::frameClosed, this, [this, id] { hide(id); });
+    onClick(screen, ok, [this, id] { hide(id); });
+    connect(&screen, &ScreenWindow::frameClosed, this, running([this, id] { hide(id); }));
 }
 
 // e2: "Try Again" or "Replace It" saves after all; "End Without Saving", or
 // closing the window, ends with the entries lost and the file as it was.
 void ScreenFlow::bindNotSaved(ScreenWindow& screen) {
-    OnClick(screen, E2::kSave, this, [this] { settle(store_.saveAfterAll()); });
-    OnClick(screen, E2::kEndWithoutSaving, this, [this] { endProgram(kEndedNotSaved); });
-    connect(&screen, &ScreenWindow::frameClosed, this, [this] { endProgram(kEndedNotSaved); });
+    onClick(screen, E2::kSave, [this] { settle(store_.saveAfterAll()); });
+    onClick(screen, E2::kEndWithoutSaving, [this] { endProgram(kEndedNotSaved); });
+    connect(&screen, &ScreenWindow::frameClosed, this,
+            running([this] { endProgram(kEndedNotSaved); }));
 }
 
 void ScreenFlow::bindHelp(ScreenWindow& screen) {
     connect(screen.helpAction(), &QAction::triggered, this,
-            [this, &screen] { tellFailure(screen, platform_.startHelpViewer()); });
+            running([this, &screen] { tellFailure(screen, platform_.startHelpViewer()); }));
 }
 
 // e3 over the screen whose printing or help failed; the screen stays usable.

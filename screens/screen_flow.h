@@ -73,6 +73,15 @@ public:
     void endWithoutDisplay();
 
 private:
+    // An action of the run, which does nothing once the run has ended:
+    // events queued before the end (clicks while the process was stopped)
+    // are handled after it.
+    template <typename Action>
+    auto running(Action action);
+    // The action, while the run lasts, for a click on the screen's control.
+    template <typename Action>
+    void onClick(ScreenWindow& screen, const char* control, Action action);
+
     void show(ScreenId id);
     void showNotice(ScreenWindow& over);
     void hide(ScreenId id);

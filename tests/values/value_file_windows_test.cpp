@@ -201,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
                     return dir;
                 },
-                SaveTrouble::InUse},
+                // Wine, as Windows, denies access to a file held open.
+                SaveTrouble::NotPermitted},
         Failure{"MissingFolder",
                 [](const fs::path& dir, HANDLE& /*held*/) { return dir / L"missing"; },
                 SaveTrouble::FolderGone},
