@@ -304,6 +304,69 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"StickyButNotWritableByAll", 01775, 0, kNobody, true}),
     kCaseName);
 
+// --- Files of the user's and of others, saved to by an unprivileged user --------
+
+// The folder and the file as their owners left them; the save runs as nobody.
+// A file its owner made read-only stays as it is. A shared sticky folder lets
+// no one rename over another user's file, which is then written in place
+// where that user left it writable.
+struct OwnedCase {
+    const char* name;
+    mode_t folderMode;
+    uid_t folderOwner;
+    mode_t fileMode;
+    uid_t fileOwner;
+    const char* refusal;  // the reason, or nullptr where the save succeeds
+};
+
+class OwnedFileTest : public ValueFileTest, public ::testing::WithParamInterface<OwnedCase> {};
+
+TEST_P(OwnedFileTest, SavesUnlessTheFileWasMadeReadOnly) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give files to other users";
+    }
+    const OwnedCase& c = GetParam();
+    const fs::path folder = dir_ / "shared";
+    fs::create_directory(folder);
+    const fs::path file = folder / kValueFileName;
+    WriteBytes(file, kPrevious);
+    ASSERT_EQ(::chown(file.c_str(), c.fileOwner, c.fileOwner), 0);
+    ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+    ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+
+    VELMORAD_EXPECT_CHILD(InChild([&]() -> std::string {
+        if (!BecomeNobody()) {
+            return "cannot become nobody";
+        }
+        const WriteResult result = WriteValueFile(SomeTable(), folder);
+        if (!c.refusal) {
+            return result ? std::string() : "the save failed: " + result.message;
+        }
+        if (result || result.reason != c.refusal || result.trouble != SaveTrouble::ReadOnlyFile) {
+            return "not refused as read-only: " + result.message;
+        }
+        return {};
+    }));
+    EXPECT_EQ(ReadBytes(file), c.refusal ? kPrevious : ValueFileText(SomeTable()));
+    EXPECT_EQ(Entries(folder), std::set<std::string>{std::string(kValueFileName)});
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.fileMode);
+    EXPECT_EQ(info.st_uid, c.fileOwner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, OwnedFileTest,
+                         ::testing::Values(OwnedCase{"OwnFileMadeReadOnly", 0755, kNobody, 0444,
+                                                     kNobody, "the file is read-only"},
+                                           OwnedCase{"AnotherUsersWritableFileInAStickyFolder",
+                                                     01777, 0, 0666, 0, nullptr},
+                                           OwnedCase{"AnotherUsersReadOnlyFileInAStickyFolder",
+                                                     01777, 0, 0644, 0, "the file is read-only"},
+                                           OwnedCase{"OwnFileInAnotherUsersStickyFolder", 01777, 0,
+                                                     0644, kNobody, nullptr}),
+                         kCaseName);
+
 // --- Full disks and the overwrite in place -------------------------------------
 
 // Empty when the save succeeded or failed as expected, else what it did.
