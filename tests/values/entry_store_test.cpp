@@ -206,6 +206,33 @@ TEST_F(EntryStoreTest, AHeldTurnFailsTheSaveAfterTheWaitAndTryAgainSaves) {
     EXPECT_EQ(ReadBytes(file()), File(kStoredRow1, kEmpty, kEmpty));
 }
 
+// The folder deleted during the run (by hand, or a stick pulled) fails the
+// save with a reason that says so; made again, Try Again saves into it.
+TEST_F(EntryStoreTest, AFolderDeletedAndMadeAgainIsSavedToOnTryAgain) {
+    const fs::path folder = dir_ / "run";
+    fs::create_directory(folder);
+    WriteBytes(folder / kValueFileName, kAtStart);
+    EntryStore store(folder);
+    store.read();
+    store.store(calc::Configuration::Microstrip, TypedMicro());
+    fs::remove_all(folder);
+
+    const SaveOutcome failed = store.save();
+
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.cause, NotSaved::WriteFailed);
+    EXPECT_EQ(failed.trouble, SaveTrouble::FolderGone) << failed.reason;
+    EXPECT_EQ(failed.path, fs::absolute(folder / kValueFileName));
+    EXPECT_NE(failed.line.find(PathText(fs::absolute(folder / kValueFileName))), std::string::npos)
+        << failed.line;
+    fs::create_directory(folder);
+
+    const SaveOutcome saved = store.saveAfterAll();
+
+    EXPECT_TRUE(saved) << saved.line;
+    EXPECT_EQ(ReadBytes(folder / kValueFileName), File(kStoredRow1, kEmpty, kEmpty));
+}
+
 // A run that has saved does not write again, whatever asks it to.
 TEST_F(EntryStoreTest, ASecondSaveAfterTheEndLeavesTheFileAlone) {
     EntryStore store(dir_);

@@ -367,6 +367,53 @@ INSTANTIATE_TEST_SUITE_P(Owners, OwnedFileTest,
                                                      0644, kNobody, nullptr}),
                          kCaseName);
 
+// A working folder deeper than the system's path limit: the file is opened
+// relative to the folder, so the save and the next reading work as anywhere;
+// only the messages name the whole path.
+TEST_F(ValueFileTest, FolderDeeperThanThePathLimitIsSavedAndRead) {
+    const std::string level(200, 'd');
+    constexpr int kLevels = 25;  // 25 * 201 bytes, beyond PATH_MAX (4096)
+    VELMORAD_EXPECT_CHILD(InChild([&]() -> std::string {
+        if (::chdir(dir_.c_str()) != 0) {
+            return "cannot enter the test folder";
+        }
+        for (int depth = 0; depth < kLevels; ++depth) {
+            if (::mkdir(level.c_str(), 0755) != 0 || ::chdir(level.c_str()) != 0) {
+                return std::string("cannot go deeper: ") + std::strerror(errno);
+            }
+        }
+        std::string absolute = dir_.string();
+        for (int depth = 0; depth < kLevels; ++depth) {
+            absolute += "/" + level;
+        }
+        if (const int fd = ::open(absolute.c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
+            ::close(fd);
+            return "skip: the system opens a path this long";
+        }
+        if (errno != ENAMETOOLONG) {
+            return std::string("the folder's path fails otherwise: ") + std::strerror(errno);
+        }
+        std::string problem;
+        const WriteResult written = WriteValueFile(SomeTable());
+        ValueTable read;
+        const ReadResult reading = ReadValueFile(read);
+        if (!written) {
+            problem = "the save failed: " + written.message;
+        } else if (reading.outcome != Outcome::Read || !SameBits(read, SomeTable())) {
+            problem = "the saved file does not read back: " + reading.reason;
+        } else if (!PathText(written.path).ends_with(level + "/velmorad.dat")) {
+            problem = "the file is named " + PathText(written.path);
+        }
+        ::unlink(std::string(kValueFileName).c_str());
+        for (int depth = 0; depth < kLevels; ++depth) {
+            if (::chdir("..") != 0 || ::rmdir(level.c_str()) != 0) {
+                return problem + "; cannot clear up: " + std::strerror(errno);
+            }
+        }
+        return problem;
+    }));
+}
+
 // --- Full disks and the overwrite in place -------------------------------------
 
 // Empty when the save succeeded or failed as expected, else what it did.
