@@ -4,6 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
+#endif
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -232,6 +242,95 @@ TEST_F(EntryStoreTest, AFolderDeletedAndMadeAgainIsSavedToOnTryAgain) {
     EXPECT_TRUE(saved) << saved.line;
     EXPECT_EQ(ReadBytes(folder / kValueFileName), File(kStoredRow1, kEmpty, kEmpty));
 }
+
+#ifdef __linux__
+// A FUSE file system serving a folder of source at mount (bindfs, as an
+// exFAT stick is served by its FUSE driver), its server this test's child.
+class FuseMount {
+public:
+    FuseMount(const fs::path& source, const fs::path& mount) : mount_(mount) {
+        struct stat below {};
+        ::stat(mount.c_str(), &below);
+        server_ = ::fork();
+        if (server_ == 0) {
+            ::execlp("bindfs", "bindfs", "-f", source.c_str(), mount.c_str(), nullptr);
+            ::_exit(127);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        struct stat now {};
+        while (std::chrono::steady_clock::now() < deadline &&
+               ::waitpid(server_, nullptr, WNOHANG) == 0) {
+            if (::stat(mount.c_str(), &now) == 0 && now.st_dev != below.st_dev) {
+                mounted_ = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~FuseMount() { end(SIGTERM); }
+    FuseMount(const FuseMount&) = delete;
+    FuseMount& operator=(const FuseMount&) = delete;
+
+    [[nodiscard]] bool mounted() const { return mounted_; }
+
+    // The server ends as a pulled stick's does: the mount stays, dead, until
+    // it is taken off.
+    void end(int signal) {
+        if (server_ > 0) {
+            ::kill(server_, signal);
+            ::waitpid(server_, nullptr, 0);
+            server_ = -1;
+        }
+        ::umount2(mount_.c_str(), MNT_DETACH);
+    }
+    void kill() {
+        if (server_ > 0) {
+            ::kill(server_, SIGKILL);
+            ::waitpid(server_, nullptr, 0);
+            server_ = -1;
+        }
+    }
+
+private:
+    fs::path mount_;
+    pid_t server_ = -1;
+    bool mounted_ = false;
+};
+
+// The run's folder on a FUSE mount whose server ends during the run: the save
+// fails, telling that the folder is gone, and once it is mounted again Try
+// Again saves there.
+TEST_F(EntryStoreTest, AFuseMountEndedAndMountedAgainIsSavedToOnTryAgain) {
+    const fs::path stick = dir_ / "stick";
+    const fs::path mount = dir_ / "mount";
+    fs::create_directory(stick);
+    fs::create_directory(mount);
+    WriteBytes(stick / kValueFileName, kAtStart);
+    std::optional<FuseMount> served(std::in_place, stick, mount);
+    if (!served->mounted()) {
+        GTEST_SKIP() << "no FUSE mount can be made here (bindfs, /dev/fuse)";
+    }
+    EntryStore store(mount);
+    store.read();
+    store.store(calc::Configuration::Microstrip, TypedMicro());
+    served->kill();
+
+    const SaveOutcome failed = store.save();
+
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.trouble, SaveTrouble::FolderGone) << failed.line;
+    EXPECT_EQ(failed.path, fs::absolute(mount / kValueFileName));
+    EXPECT_EQ(ReadBytes(stick / kValueFileName), kAtStart);
+    served->end(SIGKILL);
+    served.emplace(stick, mount);
+    ASSERT_TRUE(served->mounted());
+
+    const SaveOutcome saved = store.saveAfterAll();
+
+    EXPECT_TRUE(saved) << saved.line;
+    EXPECT_EQ(ReadBytes(stick / kValueFileName), File(kStoredRow1, kEmpty, kEmpty));
+}
+#endif
 
 // A run that has saved does not write again, whatever asks it to.
 TEST_F(EntryStoreTest, ASecondSaveAfterTheEndLeavesTheFileAlone) {

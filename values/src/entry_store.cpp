@@ -48,6 +48,15 @@ SaveOutcome Outcome(const WriteResult& written) {
     return outcome;
 }
 
+SaveOutcome FolderGone(const ReadResult& reading) {
+    SaveOutcome outcome;
+    outcome.path = reading.path;
+    outcome.reason = reading.reason;
+    outcome.trouble = SaveTrouble::FolderGone;
+    outcome.line = "cannot read again " + PathText(reading.path) + ": " + reading.reason;
+    return outcome;
+}
+
 }  // namespace
 
 EntryStore::EntryStore(const std::filesystem::path& folder, std::chrono::milliseconds turnWait)
@@ -101,6 +110,10 @@ SaveOutcome EntryStore::inTurn(bool replace) {
 SaveOutcome EntryStore::merge() {
     ValueTable onDisk;
     const ReadResult now = ReadValueFile(onDisk, folder_);
+    if (now.folderGone) {
+        // Not a file to replace but one out of reach: Try Again, once it is back.
+        return FolderGone(now);
+    }
     const bool read = now.outcome == ReadResult::Outcome::Read;
     replacement_ = read ? onDisk : table_;
     for (const calc::Configuration configuration : calc::kConfigurations) {

@@ -465,8 +465,27 @@ LockState TryLock(const ValueFolder& folder, OpenFile& lock) {
 }  // namespace velmorad::values::detail
 
 namespace velmorad::values {
+namespace {
 
 namespace fs = std::filesystem;
+
+// A folder that was deleted has no link left; one on a mount whose server
+// ended cannot be opened (its looking up may still be answered from a cache).
+bool Gone(int folder) {
+    struct stat held {};
+    if (::fstat(folder, &held) != 0 || held.st_nlink == 0) {
+        return true;
+    }
+    const int opened = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (opened >= 0) {
+        ::close(opened);
+        return false;
+    }
+    return detail::TroubleOf(detail::SystemError(errno, std::generic_category())) ==
+           SaveTrouble::FolderGone;
+}
+
+}  // namespace
 
 ValueFolder::ValueFolder(const fs::path& directory) : given_(directory) {
     std::error_code error;
@@ -483,11 +502,8 @@ ValueFolder::~ValueFolder() {
     }
 }
 
-// A folder that was deleted has no link left; one on a mount whose server
-// ended cannot even be looked up.
 void ValueFolder::findAgain() {
-    struct stat held {};
-    if (handle_ >= 0 && ::fstat(static_cast<int>(handle_), &held) == 0 && held.st_nlink > 0) {
+    if (handle_ >= 0 && !Gone(static_cast<int>(handle_))) {
         return;
     }
     const int found = ::open(path_.c_str(), detail::kHeldFolder);

@@ -26,8 +26,12 @@ ReadResult Reading(Outcome outcome, std::string_view reason = {}) {
 
 // Only "no such file" is a missing file.
 ReadResult FailedCall(detail::SystemError error) {
-    return detail::NoSuchFile(error) ? Reading(Outcome::Missing)
-                                     : Reading(Outcome::Unreadable, detail::ErrorText(error));
+    if (detail::NoSuchFile(error)) {
+        return Reading(Outcome::Missing);
+    }
+    ReadResult result = Reading(Outcome::Unreadable, detail::ErrorText(error));
+    result.folderGone = detail::TroubleOf(error) == SaveTrouble::FolderGone;
+    return result;
 }
 
 // Read so far for a regular file, else unreadable.

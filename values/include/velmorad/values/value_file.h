@@ -58,8 +58,11 @@ struct ReadResult {
         Unreadable,  // it exists but could not be opened or read, or is not this format's text
     };
     Outcome outcome = Outcome::Missing;
-    std::filesystem::path path;          // the value file's full path
-    std::string reason;                  // why it could not be read; empty unless Unreadable
+    std::filesystem::path path;  // the value file's full path
+    std::string reason;          // why it could not be read; empty unless Unreadable
+    // Unreadable because the folder, its drive or its mount is no longer
+    // there: nothing says the file is not as it was.
+    bool folderGone = false;
     std::vector<RejectedLine> rejected;  // Read: the lines that held no number
 };
 
