@@ -21,7 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMaxLinkHops = 40;       // as the kernel's own limit
+// As the kernel's own limit: a loop of links fails the save instead of
+// hanging the end of the run.
+constexpr int kMaxLinkHops = 40;
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as for any new file
 constexpr mode_t kPermissionBits = 07777;
 
@@ -111,6 +113,7 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
     while (!bytes.empty()) {
         const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
         if (written < 0) {
+            // A signal (the SIGTERM of a logout) must not fail the save it asks for.
             if (errno == EINTR) {
                 continue;
             }

@@ -9,6 +9,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Names left by earlier saves of a process with this id are passed over; a
+// folder full of them fails the save instead of trying for ever.
 constexpr int kMaxNameAttempts = 100;
 
 fs::path FolderOf(const fs::path& path) {

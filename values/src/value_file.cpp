@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 using Outcome = ReadResult::Outcome;
 
 // Far more than 36 lines of numbers need, even with blanks around them; a
-// huge file is never read whole.
+// huge file put under the name is never read whole, so the start does not
+// stall or run out of memory.
 constexpr std::size_t kMaxReadBytes = 64 * 1024;
 
 ReadResult Reading(Outcome outcome, std::string_view reason = {}) {
