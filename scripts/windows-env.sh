@@ -32,9 +32,15 @@ velmorad_windows_dll_dirs() {
 }
 
 velmorad_windows_configure() {
-    local build=$1 recorder=$2
+    local build=$1 recorder=$2 fresh=()
     shift 2
-    cmake -S "$velmorad_root" -B "$build" -G Ninja \
+    # CMake keeps the Qt it found first: a build configured with another one
+    # (an older recipe's) is configured afresh.
+    if [ -f "$build/CMakeCache.txt" ] &&
+        [ "$(sed -n 's/^VELMORAD_WINDOWS_QT:[A-Z]*=//p' "$build/CMakeCache.txt")" != "$velmorad_qt" ]; then
+        fresh=(--fresh)
+    fi
+    cmake "${fresh[@]}" -S "$velmorad_root" -B "$build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$velmorad_root/cmake/mingw-w64-x86_64.cmake" \
         -DVELMORAD_WINDOWS_QT="$velmorad_qt" -DQT_HOST_PATH=/usr \
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
