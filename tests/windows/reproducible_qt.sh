@@ -8,9 +8,9 @@
 #   at the end unless VELMORAD_KEEP_TEST_DIR=1)
 #   VELMORAD_JOBS   parallel build jobs (default: all cores)
 # The only files allowed to differ are the few text files that name the
-# folder Qt is installed in (pkg-config's, qmake's and CMake's notes for
-# building further Qt modules); they must be the same once that name is
-# replaced. No binary may hold the folder's name.
+# folder Qt is installed in, or was built in beside it (pkg-config's,
+# qmake's and CMake's notes for building further Qt modules); they must be
+# the same once that name is replaced. No binary may hold the folder's name.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/packages.sh
