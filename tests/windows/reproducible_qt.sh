@@ -8,9 +8,10 @@
 #   at the end unless VELMORAD_KEEP_TEST_DIR=1)
 #   VELMORAD_JOBS   parallel build jobs (default: all cores)
 # The only files allowed to differ are the few text files that name the
-# folder Qt is installed in, or was built in beside it (pkg-config's,
-# qmake's and CMake's notes for building further Qt modules); they must be
-# the same once that name is replaced. No binary may hold the folder's name.
+# folder Qt is installed in, or was built in beside it, or the way from it to
+# the host's Qt tools (pkg-config's, qmake's and CMake's notes for building
+# further Qt modules); they must be the same once those are replaced. No
+# binary may hold the folder's name.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/packages.sh
@@ -37,8 +38,13 @@ listing() { (cd "$1" && find . \( -type f -printf 'f %m %p\n' \) -o \( -type l -
 diff <(listing "$first") <(listing "$second") >/dev/null ||
     fail "the two Qts hold different files, links or modes: $(diff <(listing "$first") <(listing "$second") | head -n 10)"
 
-# A file's text with the folder's own name replaced.
-neutral() { sed "s|$2|@PREFIX@|g" "$1"; }
+# A file's text with the folder's own name replaced, and the way from its
+# bin folder up to the root (qmake's target_qt.conf finds the host's tools so).
+neutral() {
+    local up
+    up=$(realpath -m --relative-to="$2/bin" /)
+    sed -e "s|$2|@PREFIX@|g" -e "s|=${up//./[.]}/|=@ROOT@/|g" "$1"
+}
 identical=0
 naming=()
 while read -r file; do
