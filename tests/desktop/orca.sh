@@ -144,11 +144,11 @@ heard 'Calculate push button.'
 key space
 # The worked example's result, as the two fields show it.
 heard 'Cross Talk Coefficient .00655, -43.67 dB'
-# The menu bar from the keyboard: F10 selects its Help title, Alt leaves it
-# with the focus back on Calculate.
+# The menu bar from the keyboard: F10 selects its Help title, Escape leaves
+# it with the focus back on Calculate.
 key F10
 heard 'Help'
-key Alt_L
+key Escape
 heard 'Calculate push button.'
 # The focus stayed on Calculate: the next Tab is New Configuration.
 key Tab
