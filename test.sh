@@ -7,10 +7,12 @@
 #   3. every fuzz target for a bounded time;
 #   4. the naming check (clang-tidy);
 #   5. the release tree and its Debian package, built a second time from a
-#      copy of the source, with Unix Makefiles, and compared byte for byte;
+#      copy of the source, with Unix Makefiles, and compared byte for byte
+#      (the CTest test of label package);
 #   6. the Windows build under Wine: its unit and GUI tests, the packaged
 #      program end to end and its packages built twice and compared
-#      (scripts/windows-test.sh; VELMORAD_WINDOWS=0 skips it).
+#      (scripts/windows-test.sh, run beside 1. to 5. once the first build
+#      has its host tools; VELMORAD_WINDOWS=0 skips it).
 # Formatting is checked first, against the repository's .clang-format.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -32,43 +34,35 @@ sources \( -name '*.sh' -o -path ./.ci/run \) | xargs -0 shellcheck --external-s
 
 echo "== build and test (warnings are errors)"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORAD_WERROR=ON
+# The Windows stage runs beside the others from here on, where it has the
+# cores to itself while they wait for programs; it takes from this build
+# only the picture recorder and the screens' geometry. Its output is shown
+# once it has ended. VELMORAD_WINDOWS=0 leaves it out of a quick local run
+# (CI never does).
+windows_pid=
+end_windows() { [ -z "$windows_pid" ] || kill -- "-$windows_pid" 2>/dev/null || true; }
+trap end_windows EXIT
+if [ "${VELMORAD_WINDOWS:-1}" != 0 ]; then
+    cmake --build build/test --parallel "$jobs" --target velmorad_record_picture \
+        velmorad_screen_geometry
+    # A process group of its own, which ends with this script.
+    VELMORAD_JOBS=$jobs setsid scripts/windows-test.sh build/test >build/windows-test.log 2>&1 &
+    windows_pid=$!
+fi
 cmake --build build/test --parallel "$jobs"
-ctest --test-dir build/test --output-on-failure --parallel "$jobs" --timeout 300
+ctest --test-dir build/test --output-on-failure --parallel "$jobs" --timeout 300 \
+    --label-exclude package
 
 echo "== unit and GUI tests under address and undefined-behaviour sanitizers, fuzz targets"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_COMPILER=clang++ -DVELMORAD_GUI=ON -DVELMORAD_WERROR=ON \
-    -DVELMORAD_SANITIZE=ON -DVELMORAD_FUZZ=ON
+    -DVELMORAD_SANITIZE=ON -DVELMORAD_FUZZ=ON -DVELMORAD_FUZZ_SECONDS="$fuzz_seconds"
 cmake --build build/sanitize --parallel "$jobs"
 # The runs of the real program, on its own or on a desktop, the print server
 # and the install tree add nothing a sanitizer would find that the offscreen
-# GUI tests do not.
+# GUI tests do not. The fuzz targets run among these tests (label fuzz).
 ctest --test-dir build/sanitize --output-on-failure --parallel "$jobs" --timeout 300 \
     --exclude-regex '^(e2e|print|help|install|desktop)_'
-
-pids=()
-for fuzzer in build/sanitize/fuzzers/*; do
-    [ -x "$fuzzer" ] || continue
-    name=$(basename "$fuzzer")
-    corpus=build/sanitize/fuzz-corpus/$name
-    mkdir -p "$corpus"
-    seeds=()
-    [ -d "tests/fuzz-seeds/$name" ] && seeds=("tests/fuzz-seeds/$name")
-    "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "${seeds[@]}" \
-        >"build/sanitize/$name.log" 2>&1 &
-    pids+=("$!:$name")
-done
-fuzz_failed=0
-for entry in "${pids[@]}"; do
-    pid=${entry%%:*}
-    name=${entry#*:}
-    if wait "$pid"; then
-        echo "fuzz $name: clean ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "build/sanitize/$name.log" | grep -o '[0-9]*$') runs)"
-    else
-        echo "fuzz $name: FAILED"; tail -n 40 "build/sanitize/$name.log"; fuzz_failed=1
-    fi
-done
-[ "$fuzz_failed" -eq 0 ]
 
 echo "== identifier naming (clang-tidy, .clang-tidy)"
 # The project's own sources, fuzz targets included, with the compile commands
@@ -78,11 +72,14 @@ run-clang-tidy -p build/sanitize -j 8 -quiet -header-filter="$own" "$own" \
     >build/sanitize/naming.log 2>&1 || { grep -A3 'error:' build/sanitize/naming.log; exit 1; }
 
 echo "== the Debian package, built twice"
-VELMORAD_JOBS=$jobs tests/install/reproducible.sh debian
+VELMORAD_JOBS=$jobs ctest --test-dir build/test --output-on-failure --label-regex package
 
-# The Windows build under Wine; VELMORAD_WINDOWS=0 leaves it out of a quick
-# local run (CI never does).
-if [ "${VELMORAD_WINDOWS:-1}" != 0 ]; then
-    scripts/windows-test.sh build/test
+if [ -n "$windows_pid" ]; then
+    echo "== the Windows stage, run beside the others (build/windows-test.log)"
+    windows_status=0
+    wait "$windows_pid" || windows_status=$?
+    windows_pid=
+    cat build/windows-test.log
+    [ "$windows_status" = 0 ] || exit "$windows_status"
 fi
 echo "== all tests passed"

@@ -7,6 +7,9 @@ else()
     find_package(GTest REQUIRED)
 endif()
 include(GoogleTest)
+include(VelmoradScriptTest)
+# What the scripts that drive the real program learn the screens' geometry from.
+set(VELMORAD_SCREEN_GEOMETRY_TOOL "${PROJECT_BINARY_DIR}/bin/velmorad_screen_geometry")
 
 # A GoogleTest executable registered with CTest, one CTest test per case.
 function(velmorad_add_gtest name)
@@ -53,15 +56,10 @@ function(velmorad_add_qtest_run name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120)
 endfunction()
 
-# Tests whose scripts drive the real program through tests/driver: the
-# driver learns the screens' geometry from velmorad_screen_geometry.
-function(velmorad_driver_tests)
-    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT
-                 "VELMORAD_SCREEN_GEOMETRY=${PROJECT_BINARY_DIR}/bin/velmorad_screen_geometry")
-endfunction()
-
-# A libFuzzer target; every fuzzer lands in <build>/fuzzers, where the test
-# script finds and runs each one for a bounded time.
+# A libFuzzer target, and its CTest test of the same name: a run of
+# VELMORAD_FUZZ_SECONDS from the seeds in tests/fuzz-seeds/NAME, if any,
+# growing a corpus in the build tree.
+set(VELMORAD_FUZZ_SECONDS 20 CACHE STRING "How long each fuzz target's test runs")
 function(velmorad_add_fuzzer name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     if(NOT VELMORAD_FUZZ)
@@ -73,4 +71,14 @@ function(velmorad_add_fuzzer name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     velmorad_warnings(${name})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzzers")
+    set(corpus "${CMAKE_BINARY_DIR}/fuzz-corpus/${name}")
+    file(MAKE_DIRECTORY "${corpus}")
+    set(seeds "${PROJECT_SOURCE_DIR}/tests/fuzz-seeds/${name}")
+    if(NOT IS_DIRECTORY "${seeds}")
+        set(seeds)
+    endif()
+    add_test(NAME ${name} COMMAND ${name} -max_total_time=${VELMORAD_FUZZ_SECONDS}
+                                  -print_final_stats=1 "${corpus}" ${seeds})
+    math(EXPR bound "${VELMORAD_FUZZ_SECONDS} + 120")
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${bound} LABELS fuzz)
 endfunction()

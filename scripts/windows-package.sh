@@ -4,11 +4,14 @@
 # needs, Qt's Windows platform and style plugins, the help document, a
 # README, the program's licence and the licences of all else it holds; and
 # the same files as an installer (scripts/windows-setup.nsi).
-#   scripts/windows-package.sh [RECORDER]
+#   scripts/windows-package.sh [RECORDER [BUILD]]
 #                                  writes build/windows/velmorad-VERSION-windows-x86_64.zip
 #                                  and its installer, ...-windows-x86_64-setup.exe
 #   RECORDER: a built velmorad_record_picture of this machine's; one is built
 #   in build/windows/host without it.
+#   BUILD: a cross build of type Release configured already (the tests' own,
+#   which builds the same velmorad.exe), to pack from; without it the program
+#   is built in build/windows/release, without the tests.
 # The first run on a machine builds Qt for Windows (scripts/windows-qt.sh).
 #   VELMORAD_JOBS   parallel build jobs (default: all cores)
 set -euo pipefail
@@ -31,21 +34,30 @@ fi
 recorder=$(realpath "$recorder")
 
 echo "== velmorad.exe"
-velmorad_windows_configure "$out/release" "$recorder" \
-    -DCMAKE_BUILD_TYPE=Release -DVELMORAD_TESTS=OFF >/dev/null
+release=${2:-}
+if [ -z "$release" ]; then
+    release=$out/release
+    velmorad_windows_configure "$release" "$recorder" \
+        -DCMAKE_BUILD_TYPE=Release -DVELMORAD_TESTS=OFF >/dev/null
+fi
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$release/CMakeCache.txt"; }
+[ "$(cached CMAKE_BUILD_TYPE)" = Release ] || {
+    echo "$release is not a Release build" >&2
+    exit 2
+}
 # The date of every output (cmake/VelmoradSourceDate.cmake); the linker and
 # strip write it as the programs' and the DLLs' time stamps.
-SOURCE_DATE_EPOCH=$(sed -n 's/^VELMORAD_SOURCE_DATE_EPOCH:INTERNAL=//p' "$out/release/CMakeCache.txt")
+SOURCE_DATE_EPOCH=$(cached VELMORAD_SOURCE_DATE_EPOCH)
 export SOURCE_DATE_EPOCH
-cmake --build "$out/release" --parallel "$jobs" --target velmorad
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/release/CMakeCache.txt")
+cmake --build "$release" --parallel "$jobs" --target velmorad
+version=$(cached CMAKE_PROJECT_VERSION)
 name=velmorad-$version-windows-x86_64
 stage=$out/$name
 rm -rf "$stage" "$out/$name.zip" "$out/$name-setup.exe"
 mkdir -p "$stage/platforms" "$stage/styles"
 
-cp "$out/release/bin/velmorad.exe" "$stage/"
-cp -r "$out/release/bin/help" "$stage/help"
+cp "$release/bin/velmorad.exe" "$stage/"
+cp -r "$release/bin/help" "$stage/help"
 velmorad_windows_texts "$stage" "$version"
 cp "$velmorad_qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$velmorad_qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
@@ -88,5 +100,5 @@ echo "== $out/$name.zip: $(du -k "$out/$name.zip" | cut -f1) KiB; it holds:"
 (cd "$stage" && find . -type f | sort | sed 's|^\./|    |')
 
 echo "== the installer"
-velmorad_windows_setup "$stage" "$version" "$out/release/app/velmorad.ico" "$out/$name-setup.exe"
+velmorad_windows_setup "$stage" "$version" "$release/app/velmorad.ico" "$out/$name-setup.exe"
 echo "== $out/$name-setup.exe: $(du -k "$out/$name-setup.exe" | cut -f1) KiB"

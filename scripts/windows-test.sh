@@ -44,13 +44,15 @@ trap cleanup EXIT
 velmorad_wine_begin "$PWD/$out/wine"
 
 echo "== Windows: unit and GUI tests under Wine (warnings are errors)"
-velmorad_windows_configure "$out/test" "$recorder" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# A Release build, whose velmorad.exe the packages take: the program is
+# built once, and tested as it ships.
+velmorad_windows_configure "$out/test" "$recorder" -DCMAKE_BUILD_TYPE=Release \
     -DVELMORAD_WERROR=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/wine-run.sh" >/dev/null
 cmake --build "$out/test" --parallel "$jobs"
 ctest --test-dir "$out/test" --output-on-failure --parallel "$jobs" --timeout 300
 
-echo "== Windows: the package, end to end under Wine"
-VELMORAD_JOBS=$jobs scripts/windows-package.sh "$recorder"
+echo "== Windows: the packages"
+VELMORAD_JOBS=$jobs scripts/windows-package.sh "$recorder" "$out/test"
 zip=$(ls "$out"/velmorad-*-windows-x86_64.zip)
 unpacked=$(mktemp -d)
 unzip -q "$zip" -d "$unpacked"
@@ -61,27 +63,15 @@ cat >"$unpacked/velmorad" <<LAUNCH
 WINEPATH= exec "$velmorad_wine" "$program"
 LAUNCH
 chmod +x "$unpacked/velmorad"
-timeout 300 bash tests/e2e/e2e.sh "$unpacked/velmorad"
-timeout 300 bash tests/windows/frames.sh "$unpacked/velmorad"
-timeout 300 bash tests/windows/no_help_viewer.sh "$unpacked/velmorad"
-# Print Form through a private print server, which Wine's print system asks
-# as Linux programs do: the page Linux prints, and the same notices without
-# a default printer and on a queue that rejects jobs. The server needs root:
-# without it each test skips (status 77).
-for test in print_form print_no_default print_rejected; do
-    status=0
-    timeout 300 bash "tests/print/$test.sh" "$unpacked/velmorad" || status=$?
-    [ "$status" = 0 ] || [ "$status" = 77 ] || exit "$status"
-done
-
-echo "== Windows: the installer, and the program as it installs, under Wine"
 stage=${zip%.zip}
 version=$(basename "$stage" -windows-x86_64)
 version=${version#velmorad-}
-icon=$out/release/app/velmorad.ico
-bash tests/windows/resources.sh "$stage/velmorad.exe" "$stage-setup.exe" "$icon" "$version"
-bash tests/windows/reproducible_setup.sh "$stage-setup.exe" "$stage" "$icon"
-timeout 600 bash tests/windows/setup.sh "$stage-setup.exe" "$stage" "$icon"
 
-echo "== Windows: the packages, built twice"
-VELMORAD_JOBS=$jobs tests/install/reproducible.sh windows "$recorder"
+echo "== Windows: the package end to end, the installer, the packages built twice, under Wine"
+# CTest tests of their own (tests/windows), run in this Wine session.
+cmake -S tests/windows -B "$out/package-tests" -DVELMORAD_WINDOWS_PROGRAM="$unpacked/velmorad" \
+    -DVELMORAD_WINDOWS_STAGE="$PWD/$stage" -DVELMORAD_WINDOWS_SETUP="$PWD/$stage-setup.exe" \
+    -DVELMORAD_WINDOWS_ICON="$PWD/$out/test/app/velmorad.ico" -DVELMORAD_WINDOWS_BUILD="$PWD/$out/test" \
+    -DVELMORAD_WINDOWS_VERSION="$version" -DVELMORAD_PICTURE_RECORDER="$recorder" \
+    -DVELMORAD_SCREEN_GEOMETRY_TOOL="$VELMORAD_SCREEN_GEOMETRY" >/dev/null
+VELMORAD_JOBS=$jobs ctest --test-dir "$out/package-tests" --output-on-failure --parallel "$jobs"

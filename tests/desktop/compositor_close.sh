@@ -10,13 +10,11 @@
 #   tests/desktop/compositor_close.sh kwin|sway VELMORAD
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-# fail, note and wait_until; no X server is started.
-# shellcheck source=tests/driver/xvfb_driver.sh
-source "$here/../driver/xvfb_driver.sh"
+# shellcheck source=tests/driver/compositor_session.sh
+source "$here/../driver/compositor_session.sh"
 compositor=$1
 velmorad=$(realpath "$2")
-session_name=$compositor
-readonly start_timeout=20 step_timeout=20
+readonly step_timeout=20
 
 case $compositor in
     kwin) binary=kwin_wayland ;;
@@ -31,49 +29,21 @@ if ! command -v "$binary" >/dev/null; then
     exit 77
 fi
 
-if [ -z "${VELMORAD_COMPOSITOR_WORK:-}" ]; then
-    work=$(mktemp -d "/tmp/velmorad-$compositor.XXXXXX")
-    # shellcheck disable=SC2064 # $work is fixed now
-    trap "[ \"\${VELMORAD_KEEP_TEST_DIR:-0}\" = 1 ] && echo 'kept $work' >&2 || rm -rf '$work'" EXIT
-    mkdir -p "$work/home" "$work/runtime" "$work/run"
-    chmod 0700 "$work/runtime"
-    chmod 0755 "$work"
-    as_user=()
-    if [ "$compositor" = sway ] && [ "$(id -u)" -eq 0 ]; then
-        # sway refuses to run as root; the whole session runs as nobody.
-        chown -R nobody:nogroup "$work"
-        as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-    fi
-    status=0
-    VELMORAD_COMPOSITOR_WORK=$work "${as_user[@]}" bash "$0" "$@" || status=$?
-    exit "$status"
+if [ "$compositor" = sway ] && [ "$(id -u)" -eq 0 ]; then
+    # sway refuses to run as root; the whole session runs as nobody.
+    session_home "$compositor"
+    run_as_nobody "$0" "$@"
 fi
-
-work=$VELMORAD_COMPOSITOR_WORK
-export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/home/.config
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP QT_SCALE_FACTOR
-# shellcheck source=tests/desktop/session_bus.sh
-source "$here/session_bus.sh"
-compositor_pid='' program_pid=''
-cleanup() {
-    local pid
-    for pid in "$program_pid" "$compositor_pid" "$bus_pid"; do
-        [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-}
-trap cleanup EXIT
+compositor_session_begin "$compositor"
 skip_unless_started() { # skip_unless_started LOG: the compositor ended, or failed
     if ! kill -0 "$compositor_pid" 2>/dev/null; then
         echo "SKIP: $binary cannot start here: $(grep -v '^ ' "$1" | tail -n 3)" >&2
         exit 77
     fi
-    fail "$binary did not open its socket within ${start_timeout}s"
+    fail "$binary did not open its socket within ${compositor_timeout}s"
 }
 socket=velmorad-$compositor
 socket_ready() { [ -S "$XDG_RUNTIME_DIR/$socket" ]; }
-
-start_session_bus
 
 if [ "$compositor" = kwin ]; then
     kwin=$(command -v kwin_wayland)
@@ -87,14 +57,14 @@ if [ "$compositor" = kwin ]; then
     QT_LOGGING_RULES='kwin_scripting.debug=true' "$kwin" --virtual --socket "$socket" \
         --width 1280 --height 1024 >"$work/compositor.log" 2>&1 &
     compositor_pid=$!
-    wait_until "$start_timeout" socket_ready || skip_unless_started "$work/compositor.log"
+    wait_until "$compositor_timeout" socket_ready || skip_unless_started "$work/compositor.log"
 else
     printf 'output HEADLESS-1 resolution 1280x1024\n' >"$work/sway.conf"
     WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WAYLAND_DISPLAY='' \
         sway --config "$work/sway.conf" >"$work/compositor.log" 2>&1 &
     compositor_pid=$!
     sway_ready() { compgen -G "$XDG_RUNTIME_DIR/wayland-*.lock" >/dev/null && compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" >/dev/null; }
-    wait_until "$start_timeout" sway_ready || skip_unless_started "$work/compositor.log"
+    wait_until "$compositor_timeout" sway_ready || skip_unless_started "$work/compositor.log"
     socket=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-*.lock" | head -n1)" .lock)
     SWAYSOCK=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" | head -n1)
     export SWAYSOCK
@@ -102,8 +72,7 @@ fi
 note "$binary runs on $socket"
 
 export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-(cd "$work/run" && WAYLAND_DEBUG=client exec "$velmorad") >"$work/program.out" 2>"$work/program.err" &
-program_pid=$!
+WAYLAND_DEBUG=client start_program "$velmorad"
 steps() { /usr/bin/python3 "$here/steps.py" "$step_timeout" "$@" >&2 || fail "the steps $* failed"; }
 
 # kwin_script NAME JS: runs JS in kwin; its print()s land in the log as "js: ...".
@@ -158,19 +127,14 @@ print(" | ".join("%r%s" % (w["name"], " (focused)" if w["focused"] else "") for 
 fi
 steps type:H=8
 
-ended() { ! kill -0 "$program_pid" 2>/dev/null; }
 if [ "$compositor" = kwin ]; then
     kwin_script close "$kwin_windows
 calculator.closeWindow();"
 else
     swaymsg '[title="^Brenwick$"] kill' >>"$work/swaymsg.log" || fail "swaymsg could not close the calculator screen"
 fi
-wait_until "$exit_timeout" ended || fail "the program did not end after $binary closed the calculator screen"
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" = 0 ] || fail "the program ended with status $status"
+expect_exit 0
 grep -q 'xdg_toplevel@[0-9]*\.close()' "$work/program.err" || fail "the program never received xdg_toplevel.close"
-[ "$(head -n1 "$work/run/velmorad.dat" | tr -d '\r')" = 8 ] || fail "the close did not store and save the entry H = 8"
-[ "$(wc -l <"$work/run/velmorad.dat")" = 36 ] || fail "velmorad.dat is not 36 lines"
+[ "$(head -n1 "$run_dir/velmorad.dat" | tr -d '\r')" = 8 ] || fail "the close did not store and save the entry H = 8"
+[ "$(wc -l <"$run_dir/velmorad.dat")" = 36 ] || fail "velmorad.dat is not 36 lines"
 echo "PASS: $binary's close of the calculator screen quit through the closing step" >&2

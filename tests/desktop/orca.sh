@@ -14,8 +14,8 @@
 set -euo pipefail
 # shellcheck source=tests/driver/xvfb_driver.sh
 source "$(dirname "$0")/../driver/xvfb_driver.sh"
-# shellcheck source=tests/desktop/session_bus.sh
-source "$(dirname "$0")/session_bus.sh"
+# shellcheck source=tests/driver/session_bus.sh
+source "$(dirname "$0")/../driver/session_bus.sh"
 velmorad=$(realpath "$1")
 readonly speech_timeout=20 # seconds for Orca to say what a key leads to
 

@@ -11,96 +11,35 @@
 # screen's window.
 #   tests/desktop/screen_reader.sh wayland|x11 VELMORAD
 set -euo pipefail
-export LC_ALL=C
 session=$1
-velmorad=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-# Bounds for a loaded 2-core machine; a run that passes never waits them out.
-readonly start_timeout=30 reader_timeout=30 exit_timeout=30
+# shellcheck source=tests/driver/compositor_session.sh
+source "$here/../driver/compositor_session.sh"
+velmorad=$(realpath "$2")
+# A bound for a loaded 2-core machine; a run that passes never waits it out.
+readonly reader_timeout=30
 
-if [ -z "${VELMORAD_PRIVATE_BUS:-}" ]; then
-    # A session bus of its own, which ends with the script; the services it
-    # starts (the accessibility bus) find their sockets under this home.
-    work=$(mktemp -d /tmp/velmorad-reader.XXXXXX)
-    export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/home/.config
-    mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/run"
-    chmod 0700 "$XDG_RUNTIME_DIR"
-    # shellcheck disable=SC2064 # $work is fixed now
-    trap "[ \"\${VELMORAD_KEEP_TEST_DIR:-0}\" = 1 ] && echo 'kept $work' >&2 || rm -rf '$work'" EXIT
-    status=0
-    VELMORAD_PRIVATE_BUS=$work timeout 90 dbus-run-session -- bash "$0" "$@" || status=$?
-    exit "$status"
-fi
-
-work=$VELMORAD_PRIVATE_BUS
-weston_pid='' xvfb_pid='' program_pid=''
-cleanup() {
-    [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
-    [ -z "$weston_pid" ] || kill "$weston_pid" 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-}
-trap cleanup EXIT
-fail() {
-    echo "$session: FAIL: $*" >&2
-    tail -n 5 "$work/program.err" 2>/dev/null | grep -v '^\[' >&2 || true
-    exit 1
-}
-wait_until() {
-    local tries=$(($1 * 10))
-    shift
-    until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
-
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP QT_SCALE_FACTOR
-
+compositor_session_begin "screen-reader-$session"
 if [ "$session" = wayland ]; then
-    weston --backend=headless-backend.so --socket=velmorad-test --idle-time=0 \
-        >"$work/weston.log" 2>&1 &
-    weston_pid=$!
-    socket_ready() { [ -S "$XDG_RUNTIME_DIR/velmorad-test" ]; }
-    wait_until "$start_timeout" socket_ready || fail "weston did not start: $(tail -n 3 "$work/weston.log")"
-    export WAYLAND_DISPLAY=velmorad-test
+    start_weston
 else
-    # A number drawn at random, as the driver's start_x explains; Xvfb ends
-    # at once when it is taken.
-    x_settled() { [ -n "$(head -n1 "$work/display")" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
-    for _ in 1 2 3 4 5; do
-        DISPLAY=:$((1000 + RANDOM % 30000))
-        Xvfb "$DISPLAY" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-            3>"$work/display" >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        wait_until "$start_timeout" x_settled || true
-        [ -z "$(head -n1 "$work/display")" ] || break
-    done
-    [ -n "$(head -n1 "$work/display")" ] || fail "Xvfb gave no display"
+    start_x
     # A Wayland session whose compositor cannot be reached: the program
     # falls back to X11 instead of ending before any window.
-    export DISPLAY WAYLAND_DISPLAY=no-such-compositor XDG_SESSION_TYPE=wayland
+    export WAYLAND_DISPLAY=no-such-compositor XDG_SESSION_TYPE=wayland
 fi
 
-# The accessibility bus and its registry, up before the program looks for them.
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null
+# The accessibility registry, up before the program looks for it.
 /usr/bin/python3 -c 'import pyatspi; pyatspi.Registry.getDesktop(0)'
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
-(cd "$work/run" && WAYLAND_DEBUG=client exec "$velmorad") >"$work/program.out" 2>"$work/program.err" &
-program_pid=$!
+WAYLAND_DEBUG=client start_program "$velmorad"
 
 /usr/bin/python3 "$here/reader.py" "$reader_timeout" || fail "the screen reader's run failed"
 
-ended() { ! kill -0 "$program_pid" 2>/dev/null; }
-wait_until "$exit_timeout" ended || fail "the program did not end after Quit"
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" = 0 ] || fail "the program ended with status $status"
-[ "$(head -n1 "$work/run/velmorad.dat" | tr -d '\r')" = 8 ] || fail "Quit did not write the entry H = 8"
-[ "$(wc -l <"$work/run/velmorad.dat")" = 36 ] || fail "velmorad.dat is not 36 lines"
+expect_exit 0
+[ "$(head -n1 "$run_dir/velmorad.dat" | tr -d '\r')" = 8 ] || fail "Quit did not write the entry H = 8"
+[ "$(wc -l <"$run_dir/velmorad.dat")" = 36 ] || fail "velmorad.dat is not 36 lines"
 echo "$session: the run ended through Quit with velmorad.dat written" >&2
 if [ "$session" != wayland ]; then
     echo "PASS: a screen reader hears and drives the program on X11" >&2

@@ -73,7 +73,8 @@ fail() {
     fi
     if [ -s "$work/program.err" ]; then
         echo "--- the program's standard error:" >&2
-        tail -n 20 "$work/program.err" | sed 's/^/    /' >&2
+        # Without the lines of a Wayland protocol trace (WAYLAND_DEBUG).
+        grep -v '^\[ *[0-9.]*\]' "$work/program.err" | tail -n 20 | sed 's/^/    /' >&2
     fi
     exit 1
 }
@@ -119,26 +120,37 @@ program_argument() {
     realpath "$1"
 }
 
-# session_begin NAME: the work directory, a home of its own (so that no
-# user's settings, print options or desktop files take part), the cleanup at
-# exit and the X server.
+# session_begin NAME: the session's home (session_home) and the X server.
 session_begin() {
+    session_home "$1"
+    unset WAYLAND_DISPLAY
+    # The real window system, whatever platform the caller's environment names.
+    export QT_QPA_PLATFORM=xcb
+    load_geometry
+    start_x
+}
+
+# session_home NAME: the work directory, a home of its own (so that no
+# user's settings, print options or desktop files take part) and the cleanup
+# at exit. A session run again as another user (tests/driver/compositor_session.sh's
+# run_as_nobody) takes over the work directory, which the first one removes.
+session_home() {
     session_name=$1
-    # /tmp, not TMPDIR: the print server's socket path must stay short, and
-    # cupsd's user must be able to reach it.
-    work=$(mktemp -d "/tmp/velmorad-$1.XXXXXX")
-    chmod 0755 "$work"
+    if [ -n "${VELMORAD_SESSION_WORK:-}" ]; then
+        work=$VELMORAD_SESSION_WORK
+    else
+        # /tmp, not TMPDIR: the print server's socket path must stay short,
+        # and cupsd's user must be able to reach it.
+        work=$(mktemp -d "/tmp/velmorad-$1.XXXXXX")
+        chmod 0755 "$work"
+    fi
     trap session_end EXIT
     run_dir=$work/run
     mkdir -p "$run_dir" "$work/home" "$work/xdg-runtime" "$work/bin"
     chmod 0700 "$work/xdg-runtime"
     export HOME=$work/home XDG_RUNTIME_DIR=$work/xdg-runtime
     export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
-    unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI QT_STYLE_OVERRIDE
-    # The real window system, whatever platform the caller's environment names.
-    export QT_QPA_PLATFORM=xcb
-    load_geometry
-    start_x
+    unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI QT_STYLE_OVERRIDE
 }
 
 # Reads the geometry on Qt's offscreen platform, at the 96 dpi the private X
@@ -154,23 +166,26 @@ load_geometry() {
     done <"$work/geometry"
 }
 
+# Ends the session's processes, the program first and the session bus (with
+# what it started) last, and removes the work directory.
 session_end() {
     if [ -n "$program_pid" ]; then
         kill "$program_pid" 2>/dev/null || true
         wait "$program_pid" 2>/dev/null || true
     fi
-    if [ -n "$wm_pid" ]; then
-        kill "$wm_pid" 2>/dev/null || true
-        wait "$wm_pid" 2>/dev/null || true
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    local pid
+    for pid in "$wm_pid" "${compositor_pid:-}" "$xvfb_pid"; do
+        [ -n "$pid" ] || continue
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     if [ -n "$cups_dir" ]; then
         "$driver_dir/private-cups.sh" stop "$cups_dir" || true
     fi
-    if [ "${VELMORAD_KEEP_TEST_DIR:-0}" = 1 ]; then
+    [ -z "${bus_pid:-}" ] || kill "$bus_pid" 2>/dev/null || true
+    if [ -n "${VELMORAD_SESSION_WORK:-}" ]; then
+        return 0
+    elif [ "${VELMORAD_KEEP_TEST_DIR:-0}" = 1 ]; then
         note "kept $work"
     else
         rm -rf "$work"

@@ -6,10 +6,11 @@
 #   tests/install/reproducible.sh debian
 #       the release tree, build/release, as ./run.sh builds it (Ninja), and its
 #       .deb, against the same built from the copy with Unix Makefiles
-#   tests/install/reproducible.sh windows RECORDER
-#       what scripts/windows-package.sh RECORDER has written into build/windows
-#       (the zip, the installer where one is made), against what the copy's
-#       script writes into its own build/windows
+#   tests/install/reproducible.sh windows RECORDER [BUILD]
+#       what scripts/windows-package.sh RECORDER [BUILD] has written into
+#       build/windows (the zip, the installer where one is made), against what
+#       the copy's script writes into its own build/windows, building the
+#       program there without the tests; BUILD defaults to build/windows/release
 #   VELMORAD_JOBS   parallel build jobs (default: all cores)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -94,7 +95,7 @@ case $kind in
         ;;
     windows)
         recorder=$(realpath "${2:?usage: reproducible.sh windows RECORDER}")
-        epoch=$(source_date build/windows/release)
+        epoch=$(source_date "${3:-build/windows/release}")
         mapfile -t shipped < <(find build/windows -maxdepth 1 -type f -name 'velmorad-*' -printf '%P\n' | sort)
         [ ${#shipped[@]} -gt 0 ] || fail "scripts/windows-package.sh has written no package into build/windows"
         echo "== the Windows packages again, from a copy of the source"
@@ -103,7 +104,7 @@ case $kind in
         same build/windows "$copy/build/windows" "${shipped[@]}"
         ;;
     *)
-        sed -n '6,13p' "$0" >&2
+        sed -n '6,15p' "$0" >&2
         exit 2
         ;;
 esac

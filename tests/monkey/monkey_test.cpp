@@ -90,7 +90,8 @@ std::string WithBlanks(std::string_view bytes) {
         const std::size_t end = std::min(bytes.find(kLineEnd), bytes.size());
         const std::string_view line = bytes.substr(0, end);
         const bool bare = !line.empty() && line.front() != ' ';
-        padded += bare ? " " + std::string(line) + " " : std::string(line);
+        const std::string_view blank = bare ? " " : "";
+        padded.append(blank).append(line).append(blank);
         padded += kLineEnd;
         bytes.remove_prefix(std::min(end + kLineEnd.size(), bytes.size()));
     }
