@@ -7,6 +7,8 @@ set(VELMORAD_ICON_SVG "${PROJECT_SOURCE_DIR}/assets/velmorad.svg")
 # velmorad_icon_images(VAR SIZE...): VAR names the PNG of each SIZE (square,
 # in pixels), made in this folder's build tree by the target that uses them.
 function(velmorad_icon_images var)
+    # Ninja makes an output's folder by itself; Make does not.
+    file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/icon")
     set(images)
     foreach(size IN LISTS ARGN)
         set(image "${CMAKE_CURRENT_BINARY_DIR}/icon/velmorad-${size}.png")
