@@ -26,13 +26,7 @@ int main(int argc, char* argv[]) {
     // does, with no window left to wait for the user.
     velmorad::screens::WatchDisplayLoss([&flow] { flow.endWithoutDisplay(); });
     // So does the end of the desktop session that the session manager asks for.
-    velmorad::screens::QuitRequestFilter sessionQuit([&flow] {
-        if (flow.ended()) {
-            return false;
-        }
-        flow.endOnRequest();
-        return true;
-    });
+    velmorad::screens::QuitRequestFilter sessionQuit([&flow] { return flow.takeEndRequest(); });
     app->installEventFilter(&sessionQuit);
 #ifdef Q_OS_WIN
     // A log-off or shut-down ends the run as closing the visible screen does.

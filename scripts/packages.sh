@@ -18,6 +18,9 @@ velmorad_test_packages=(
     weston openbox wmctrl qt6ct qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus
     orca speech-dispatcher speech-dispatcher-espeak-ng kwin-wayland sway
     python3-matplotlib
+    # a FUSE file system whose server a test ends under a running save, as a
+    # pulled stick's FUSE driver ends
+    bindfs
 )
 # Cross-building Qt and the program for Windows, packaging it, testing it under Wine.
 velmorad_windows_packages=(
