@@ -5,7 +5,6 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -431,22 +430,18 @@ void DesktopTest::escapeClosesTheNoticesThatOkCloses() {
     QFETCH(QString, notice);
     QFETCH(QStringList, raising);
     QFETCH(bool, closes);
-    FlowHarness run;
+    // A value file that holds NUL bytes is not replaced at Quit unless the
+    // user says so in e2.
+    FlowHarness run(notice == u"e2" ? QByteArray("8\r\n\0\r\n", 6) + QByteArray("\r\n").repeated(34)
+                                    : kNoFile);
     run.print = [](QWidget&) { return Failure{"Printing failed.", "Try again."}; };
     run.startRun();
     QVERIFY(run.play({kAgree, kToMicro}).isEmpty());
-    // A folder gone away makes the save at Quit fail; it comes back at the end.
-    const QString folder = run.directory();
-    const QString away = folder + u"-away"_s;
-    const bool moved = notice == u"e2" && QDir().rename(folder, away);
     const QString played = run.play(raising);
     QVERIFY2(played.isEmpty(), qPrintable(played));
     ScreenWindow* shown = run.window(notice);
     QVERIFY(shown && shown->isVisible());
     QTest::keyClick(shown->focusWidget(), Qt::Key_Escape);
-    if (moved) {
-        QVERIFY(QDir().rename(away, folder));
-    }
     QCOMPARE(shown->isVisible(), !closes);
     QCOMPARE(run.ends(), 0);
     if (closes) {
