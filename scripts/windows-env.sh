@@ -45,8 +45,9 @@ velmorad_windows_configure() {
 # The texts of the unzipped program's folder STAGE, of version VERSION:
 # README.txt, how to start it and where it keeps its entries; LICENSE.txt,
 # the program's licence; THIRD-PARTY-NOTICES.txt, what else the folder holds
-# (docs/windows), with the licences' texts as Debian ships them. CR LF line
-# ends, as Windows' editors expect.
+# (docs/windows), with the licences' texts as Debian ships them and those of
+# the libraries Qt compiles in, as its source holds them
+# (docs/windows/qt-third-party). CR LF line ends, as Windows' editors expect.
 velmorad_windows_texts() {
     local stage=$1 version=$2 qt_version description
     qt_version=$(sed -n 's/^#define QT_VERSION_STR "\(.*\)"$/\1/p' "$velmorad_qt/include/QtCore/qconfig.h")
@@ -73,6 +74,21 @@ velmorad_windows_texts() {
                 /usr/share/doc/gcc-mingw-w64-base/copyright)
         section "The MinGW-w64 runtime, as Debian's mingw-w64 package states its licences" \
             /usr/share/doc/mingw-w64-common/copyright
+        local name title
+        while IFS='|' read -r name title; do
+            section "$title (in Qt)" "$velmorad_root/docs/windows/qt-third-party/$name.txt"
+        done <<'LIBRARIES'
+zlib|zlib
+libpng|libpng
+freetype|FreeType: its licences
+freetype-ftl|FreeType: the FreeType License, under which it is used here
+harfbuzz|HarfBuzz
+pcre2|PCRE2
+pcre2-sljit|PCRE2: its just-in-time compiler
+double-conversion|double-conversion
+md4c|MD4C
+tinycbor|TinyCBOR
+LIBRARIES
     } | crlf >"$stage/THIRD-PARTY-NOTICES.txt"
 }
 
