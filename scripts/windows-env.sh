@@ -8,8 +8,9 @@
 #   velmorad_windows_setup STAGE VERSION ICON SETUP [SCRIPT]
 #                                       the installer of the program in STAGE
 #   velmorad_wine_begin PREFIX          a Wine prefix made ready and its server started
+#   velmorad_wine_restart               that server started afresh, without
+#                                       the desktop of display-less programs
 #   velmorad_wine_end                   stops that server
-#   velmorad_wine_desktop_ended         no display-less Wine desktop is left
 
 velmorad_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 velmorad_mingw=x86_64-w64-mingw32
@@ -33,9 +34,15 @@ velmorad_windows_dll_dirs() {
 }
 
 velmorad_windows_configure() {
-    local build=$1 recorder=$2
+    local build=$1 recorder=$2 fresh=()
     shift 2
-    cmake -S "$velmorad_root" -B "$build" -G Ninja \
+    # CMake keeps the Qt it found first: a build configured with another one
+    # (an older recipe's) is configured afresh.
+    if [ -f "$build/CMakeCache.txt" ] &&
+        [ "$(sed -n 's/^VELMORAD_WINDOWS_QT:[A-Z]*=//p' "$build/CMakeCache.txt")" != "$velmorad_qt" ]; then
+        fresh=(--fresh)
+    fi
+    cmake "${fresh[@]}" -S "$velmorad_root" -B "$build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$velmorad_root/cmake/mingw-w64-x86_64.cmake" \
         -DVELMORAD_WINDOWS_QT="$velmorad_qt" -DQT_HOST_PATH=/usr \
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
@@ -175,20 +182,29 @@ velmorad_wine_begin() {
         timeout 120 "$velmorad_wineserver" -w
         touch "$WINEPREFIX/.velmorad-ready"
     fi
-    # A server already up for the prefix (an earlier run's) is used as it is.
+    velmorad_wine_serve
+}
+
+# The prefix's server, kept up between programs, and Wine's own services. A
+# server already up for the prefix (an earlier run's) is used as it is. The
+# first program of a session starts the services, which stay up with the
+# server and keep the standard output they were started with: started here on
+# /dev/null, so that no later program's output pipe is held open after the
+# program has ended.
+velmorad_wine_serve() {
     "$velmorad_wineserver" -p </dev/null >/dev/null 2>&1 || true
-    # The first program of a session starts Wine's own services, which stay
-    # up with the server and keep the standard output they were started
-    # with: started here on /dev/null, so that no later program's output
-    # pipe is held open after the program has ended.
     timeout 120 "$velmorad_wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
-# Wine's programs run without a display (reg, cmd, a silent setup) leave a
-# desktop of their own for a few seconds after them, which a program started
-# with a display meanwhile would share, and where it could make no window.
-velmorad_wine_desktop_ended() {
-    ! pgrep -f '^C:\\windows\\system32\\explorer\.exe /desktop' >/dev/null
+# A window-making program run without a display (a silent setup, a test
+# process's hidden window) leaves a desktop of its own for a while after it,
+# which a program started with a display meanwhile would share, and where it
+# could make no window. The prefix's server is stopped, with every program of
+# this prefix and none of any other, and started afresh.
+velmorad_wine_restart() {
+    timeout 30 "$velmorad_wineserver" -k 2>/dev/null || true
+    timeout 30 "$velmorad_wineserver" -w
+    velmorad_wine_serve
 }
 
 velmorad_wine_reg() {

@@ -57,11 +57,22 @@ start_session_bus
 
 start_window_manager
 
+# Orca looks for other Orcas of the user by name, refuses to start beside
+# one and with --replace kills them: it runs in a process namespace of its
+# own, where it finds only itself, so that neither the user's screen reader
+# nor a test running beside this one is touched. The namespace, and the
+# speech server Orca starts in it, ends with Orca.
+isolated=(unshare --pid --fork --mount-proc --kill-child)
+[ "$(id -u)" -eq 0 ] || isolated=(unshare --user --map-current-user --pid --fork --mount-proc --kill-child)
+if ! "${isolated[@]}" true 2>/dev/null; then
+    echo "SKIP: no process namespace of its own for Orca here (${isolated[*]})" >&2
+    exit 77
+fi
 # Orca writes its debug output to a file in blocks; written to a terminal it
 # comes line by line, so script gives it one and copies it to orca.log.
 orca_log=$work/orca.log
 : >"$orca_log"
-script --quiet --flush --command 'exec orca --replace --debug-file /dev/tty' "$orca_log" \
+script --quiet --flush --command "exec ${isolated[*]} orca --debug-file /dev/tty" "$orca_log" \
     </dev/null >/dev/null 2>&1 &
 orca_pid=$!
 

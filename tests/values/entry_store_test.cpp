@@ -88,8 +88,13 @@ protected:
 };
 
 // What happens to the file between the start and the save.
+// Constructed rather than aggregate: GCC 12 at -O3 takes an aggregate's
+// braced string in the table below for uninitialised (a false warning).
 struct Change {
-    enum class Kind { None, Written, Deleted } kind = Kind::None;
+    enum class Kind { None, Written, Deleted };
+    Change() = default;
+    Change(Kind kind, std::string bytes) : kind(kind), bytes(std::move(bytes)) {}
+    Kind kind = Kind::None;
     std::string bytes;  // Written: the file's new bytes
 };
 

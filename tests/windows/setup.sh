@@ -34,7 +34,6 @@ readonly key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\velmorad'
 readonly install_dir="C:\\Program Files\\$product"
 readonly shortcut="C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\$product.lnk"
 readonly uninstall_timeout=60 # seconds for a silent uninstall to finish
-readonly desktop_timeout=30   # seconds for Wine's display-less desktop to end
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -320,10 +319,9 @@ start_in=$(unix_path "$(wine_tool cmd /c echo "${link[working_dir]}")")
     printf 'cd %q && WINEPATH= exec %q %q\n' "$start_in" "$VELMORAD_WINE" "${link[target]}"
 } >"$work/velmorad"
 chmod +x "$work/velmorad"
-# Wine's tools above ran without a display: the run starts once the desktop
-# Wine made for them has ended.
-wait_until "$desktop_timeout" velmorad_wine_desktop_ended ||
-    fail "Wine's display-less desktop did not end within ${desktop_timeout}s"
+# The setups above ran without a display: the run starts without the desktop
+# Wine made for them.
+velmorad_wine_restart
 timeout 300 bash "$here/../e2e/e2e.sh" "$work/velmorad" "$profile"
 [ -f "$profile/velmorad.dat" ] || fail "no velmorad.dat in the profile folder after the runs"
 cp "$profile/velmorad.dat" "$work/kept.dat"
