@@ -116,12 +116,11 @@ unchanged() {
 }
 
 # A private X server of this script's own, for the setup's and uninstaller's
-# windows, answered with keys, and the installed program; once the desktop
-# Wine made for the display-less runs before has ended, as it would take
-# their windows.
+# windows, answered with keys, and the installed program; without the
+# desktop Wine made for the display-less runs before, which would take their
+# windows, and, once it ends, without the one made for it.
 display_begin() {
-    wait_until "$desktop_timeout" velmorad_wine_desktop_ended ||
-        fail "Wine's display-less desktop did not end within ${desktop_timeout}s"
+    velmorad_wine_restart
     start_x
 }
 display_end() {
@@ -129,8 +128,7 @@ display_end() {
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=
     unset DISPLAY
-    wait_until "$desktop_timeout" velmorad_wine_desktop_ended ||
-        fail "Wine's desktop on this script's display did not end within ${desktop_timeout}s"
+    velmorad_wine_restart
 }
 # answer TITLE KEY...: once a window of that title is up, the keys.
 answer() {
