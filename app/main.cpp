@@ -25,7 +25,11 @@ constexpr int kPrintEndMilliseconds = 2000;
 int main(int argc, char* argv[]) {
     velmorad::screens::PrepareProcess();
     velmorad::screens::PrepareApplication();
-    const auto app = velmorad::screens::OpenDisplay(argc, argv);
+    // The program takes no arguments, and Qt is handed none of them either:
+    // its own options (-platform, -style, -display, -reverse ...) would
+    // otherwise change where and how the screens appear, or hide them.
+    int qtArgumentCount = argc > 0 ? 1 : 0;
+    const auto app = velmorad::screens::OpenDisplay(qtArgumentCount, argv);
     const velmorad::screens::FontWarmUp fonts;
     velmorad::screens::ApplyAppearance(*app);
     velmorad::screens::InstallAccessibleRoles();

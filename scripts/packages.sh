@@ -8,7 +8,7 @@ velmorad_build_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev libgl-dev libcups2-dev
     fonts-dejavu-core fonts-liberation2
-    qt6-wayland xdg-utils
+    qt6-wayland xdg-utils librsvg2-bin
 )
 velmorad_test_packages=(
     clang clang-format clang-tidy libclang-rt-14-dev googletest libgtest-dev

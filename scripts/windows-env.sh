@@ -4,7 +4,8 @@
 #   velmorad_windows_qt                 builds or reuses Qt for Windows; sets $velmorad_qt
 #   velmorad_windows_configure DIR RECORDER [CMAKE ARGS...]
 #                                       configures a cross build with that Qt
-#   velmorad_windows_setup STAGE VERSION ICON SETUP
+#   velmorad_windows_texts STAGE VERSION the README and licences in STAGE
+#   velmorad_windows_setup STAGE VERSION ICON SETUP [SCRIPT]
 #                                       the installer of the program in STAGE
 #   velmorad_wine_begin PREFIX          a Wine prefix made ready and its server started
 #   velmorad_wine_restart               that server started afresh, without
@@ -48,6 +49,61 @@ velmorad_windows_configure() {
         -DVELMORAD_PICTURE_RECORDER="$recorder" "$@"
 }
 
+# The texts of the unzipped program's folder STAGE, of version VERSION:
+# README.txt, how to start it and where it keeps its entries; LICENSE.txt,
+# the program's licence; THIRD-PARTY-NOTICES.txt, what else the folder holds
+# (docs/windows), with the licences' texts as Debian ships them and those of
+# the libraries Qt compiles in, as its source holds them
+# (docs/windows/qt-third-party). CR LF line ends, as Windows' editors expect.
+velmorad_windows_texts() {
+    local stage=$1 version=$2 qt_version description
+    qt_version=$(sed -n 's/^#define QT_VERSION_STR "\(.*\)"$/\1/p' "$velmorad_qt/include/QtCore/qconfig.h")
+    description=$(velmorad_description)
+    crlf() { sed 's/\r*$/\r/'; }
+    filled() {
+        sed -e "s/@VERSION@/$version/g" -e "s/@QT_VERSION@/$qt_version/g" \
+            -e "s/@DESCRIPTION@/$description/g" "$velmorad_root/docs/windows/$1"
+    }
+    # section TITLE FILE: a licence's text under a rule and its title.
+    section() {
+        printf '\n%s\n%s\n\n' "$(printf -- '-%.0s' $(seq 72))" "$1"
+        cat "$2"
+    }
+    filled README.txt | crlf >"$stage/README.txt"
+    crlf <"$velmorad_root/LICENSE" >"$stage/LICENSE.txt"
+    {
+        filled third-party-notices.txt
+        section "GNU Lesser General Public License, version 3 (Qt)" /usr/share/common-licenses/LGPL-3
+        section "GNU General Public License, version 3 (Qt, the GCC runtime libraries)" \
+            /usr/share/common-licenses/GPL-3
+        section "GCC Runtime Library Exception, version 3.1 (the GCC runtime libraries)" \
+            <(sed -n '/^GCC RUNTIME LIBRARY EXCEPTION$/,/^requirements of the license of GCC\.$/p' \
+                /usr/share/doc/gcc-mingw-w64-base/copyright)
+        section "The MinGW-w64 runtime, as Debian's mingw-w64 package states its licences" \
+            /usr/share/doc/mingw-w64-common/copyright
+        local name title
+        while IFS='|' read -r name title; do
+            section "$title (in Qt)" "$velmorad_root/docs/windows/qt-third-party/$name.txt"
+        done <<'LIBRARIES'
+zlib|zlib
+libpng|libpng
+freetype|FreeType: its licences
+freetype-ftl|FreeType: the FreeType License, under which it is used here
+harfbuzz|HarfBuzz
+pcre2|PCRE2
+pcre2-sljit|PCRE2: its just-in-time compiler
+double-conversion|double-conversion
+md4c|MD4C
+tinycbor|TinyCBOR
+LIBRARIES
+    } | crlf >"$stage/THIRD-PARTY-NOTICES.txt"
+}
+
+# The program's one-line description, stated in project() of CMakeLists.txt.
+velmorad_description() {
+    sed -n 's/.* DESCRIPTION "\([^"]*\)".*/\1/p' "$velmorad_root/CMakeLists.txt" | head -n 1
+}
+
 # The installer (scripts/windows-setup.nsi) of every file in STAGE, the
 # unzipped program's folder, as version VERSION with the icon ICON. It lists
 # the files in a fixed order, so that the same folder gives the same setup.
@@ -78,16 +134,21 @@ velmorad_windows_setup() {
         done < <(cd "$stage" && find . -mindepth 1 -type d | LC_ALL=C sort -r)
         echo '!macroend'
     } >"$list"
+    # The licence page: the program's licence, then what else the folder
+    # holds, up to the licences' own texts.
+    local page
+    page=$(mktemp --suffix=.txt)
+    { cat "$stage/LICENSE.txt"; printf '\r\n'; sed '/^-\{72\}/,$d' "$stage/THIRD-PARTY-NOTICES.txt"; } >"$page"
     local bytes
     bytes=$(find "$stage" -type f -printf '%s\n' | awk '{ n += $1 } END { print n }')
     local status=0
     makensis -V2 -WX -NOCD -INPUTCHARSET UTF8 \
-        -DVERSION="$version" -DFILES="$list" -DICON="$icon" \
-        -DLICENSE="$velmorad_root/LICENSE" \
+        -DVERSION="$version" -DFILES="$list" -DICON="$icon" -DLICENSE="$page" \
         -DCOPYRIGHT="$(grep -m 1 '^Copyright (c) ' "$velmorad_root/LICENSE")" \
+        -DDESCRIPTION="$(velmorad_description)" \
         -DSIZE_KB=$(((bytes + 1023) / 1024)) -DOUTFILE="$setup" \
-        "$velmorad_root/scripts/windows-setup.nsi" || status=$?
-    rm -f "$list"
+        "${5:-$velmorad_root/scripts/windows-setup.nsi}" || status=$?
+    rm -f "$list" "$page"
     return "$status"
 }
 

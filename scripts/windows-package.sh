@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program for 64-bit Windows and packs it as a folder to unzip and
 # run: velmorad.exe (a GUI program, stripped) with its printing module, the
-# Qt and MinGW DLLs they need, Qt's Windows platform and style plugins, and
-# the help document; and
+# Qt and MinGW DLLs they need, Qt's Windows platform and style plugins, the
+# help document, a README, the program's licence and the licences of all else
+# it holds; and
 # the same files as an installer (scripts/windows-setup.nsi).
 #   scripts/windows-package.sh [RECORDER [BUILD]]
 #                                  writes build/windows/velmorad-VERSION-windows-x86_64.zip
@@ -58,6 +59,7 @@ mkdir -p "$stage/platforms" "$stage/styles"
 
 cp "$release/bin/velmorad.exe" "$release/bin/velmorad_print.dll" "$stage/"
 cp -r "$release/bin/help" "$stage/help"
+velmorad_windows_texts "$stage" "$version"
 cp "$velmorad_qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$velmorad_qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 
