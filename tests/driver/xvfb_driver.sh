@@ -202,9 +202,9 @@ session_end() {
 # on a loaded machine a program connecting during that reset is refused.
 # -r: no auto-repeat; a loaded machine may hold a key down between the press
 # and the release the driver sends, long enough for the server to repeat it.
-# start_x DEPTH: its screen has DEPTH bits a pixel.
+# start_x [DEPTH]: its screen has DEPTH bits a pixel, 24 unless given.
 start_x() {
-    local attempt depth=$1
+    local attempt depth=${1:-24}
     for attempt in 1 2 3 4 5; do
         local number=$((1000 + RANDOM % 30000))
         Xvfb ":$number" -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp -noreset -r \
