@@ -34,11 +34,11 @@ sources \( -name '*.sh' -o -path ./.ci/run \) | xargs -0 shellcheck --external-s
 
 echo "== build and test (warnings are errors)"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORAD_WERROR=ON
-# The Windows stage runs beside the others from here on, where it has the
-# cores to itself while they wait for programs; it takes from this build
-# only the picture recorder and the screens' geometry. Its output is shown
-# once it has ended. VELMORAD_WINDOWS=0 leaves it out of a quick local run
-# (CI never does).
+# The Windows stage runs beside the others from here on: much of each one's
+# time goes in waiting for the programs it tests, when the other's builds
+# take the cores. It needs of this build only the picture recorder and the
+# screens' geometry; its output is shown once it has ended.
+# VELMORAD_WINDOWS=0 leaves it out of a quick local run (CI never does).
 windows_pid=
 end_windows() { [ -z "$windows_pid" ] || kill -- "-$windows_pid" 2>/dev/null || true; }
 trap end_windows EXIT
