@@ -33,7 +33,12 @@ echo "== shell scripts"
 sources \( -name '*.sh' -o -path ./.ci/run \) | xargs -0 shellcheck --external-sources
 
 echo "== build and test (warnings are errors)"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORAD_WERROR=ON
+# Optimised, for the warnings that only the optimiser finds (at -O2: GCC 12
+# warns falsely of the standard library at -O3), and without the debug
+# information that only a debugger reads and that makes the build a third
+# slower; the sanitizer build below keeps line tables for its reports.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DVELMORAD_WERROR=ON
 # The Windows stage runs beside the others from here on: much of each one's
 # time goes in waiting for the programs it tests, when the other's builds
 # take the cores. It needs of this build only the picture recorder and the
@@ -54,7 +59,7 @@ ctest --test-dir build/test --output-on-failure --parallel "$jobs" --timeout 300
     --label-exclude package
 
 echo "== unit and GUI tests under address and undefined-behaviour sanitizers, fuzz targets"
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
     -DCMAKE_CXX_COMPILER=clang++ -DVELMORAD_GUI=ON -DVELMORAD_WERROR=ON \
     -DVELMORAD_SANITIZE=ON -DVELMORAD_FUZZ=ON -DVELMORAD_FUZZ_SECONDS="$fuzz_seconds"
 cmake --build build/sanitize --parallel "$jobs"
