@@ -14,7 +14,11 @@
 int main(int argc, char* argv[]) {
     velmorad::screens::PrepareProcess();
     velmorad::screens::PrepareApplication();
-    const auto app = velmorad::screens::OpenDisplay(argc, argv);
+    // The program takes no arguments, and Qt is handed none of them either:
+    // its own options (-platform, -style, -display, -reverse ...) would
+    // otherwise change where and how the screens appear, or hide them.
+    int qtArgumentCount = argc > 0 ? 1 : 0;
+    const auto app = velmorad::screens::OpenDisplay(qtArgumentCount, argv);
     velmorad::screens::ApplyAppearance(*app);
     velmorad::screens::InstallAccessibleRoles();
     velmorad::screens::ScreenFlow flow(velmorad::screens::SystemPlatform());
@@ -22,13 +26,7 @@ int main(int argc, char* argv[]) {
     // does, with no window left to wait for the user.
     velmorad::screens::WatchDisplayLoss([&flow] { flow.endWithoutDisplay(); });
     // So does the end of the desktop session that the session manager asks for.
-    velmorad::screens::QuitRequestFilter sessionQuit([&flow] {
-        if (flow.ended()) {
-            return false;
-        }
-        flow.endOnRequest();
-        return true;
-    });
+    velmorad::screens::QuitRequestFilter sessionQuit([&flow] { return flow.takeEndRequest(); });
     app->installEventFilter(&sessionQuit);
 #ifdef Q_OS_WIN
     // A log-off or shut-down ends the run as closing the visible screen does.

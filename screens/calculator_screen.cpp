@@ -234,25 +234,25 @@ void CalculatorScreen::setFieldText(calc::Field field, std::string_view value) {
     entry(field)->setText(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
 }
 
-OptionButton* CalculatorScreen::option(int field) const {
-    return field == values::kYesCell ? yes_ : no_;
+OptionButton* CalculatorScreen::optionButton(values::Option option) const {
+    return option == values::Option::Yes ? yes_ : no_;
 }
 
-bool CalculatorScreen::optionSelected(int field) const {
-    return option(field)->isChecked();
+bool CalculatorScreen::optionSelected(values::Option option) const {
+    return optionButton(option)->isChecked();
 }
 
-void CalculatorScreen::setOptionTrue(int field) {
-    option(field)->setChecked(true);
-    if (field == values::kYesCell) {
+void CalculatorScreen::setOptionTrue(values::Option option) {
+    optionButton(option)->setChecked(true);
+    if (option == values::Option::Yes) {
         Option1_Click();
     } else {
         Option2_Click();
     }
 }
 
-void CalculatorScreen::setOptionFalse(int field) {
-    option(field)->clear();
+void CalculatorScreen::setOptionFalse(values::Option option) {
+    optionButton(option)->clear();
 }
 
 // A user who does not see the rows come and go hears it.

@@ -52,9 +52,9 @@ public:
 
     [[nodiscard]] std::string fieldText(calc::Field field) const override;
     void setFieldText(calc::Field field, std::string_view text) override;
-    [[nodiscard]] bool optionSelected(int field) const override;
-    void setOptionTrue(int field) override;
-    void setOptionFalse(int field) override;
+    [[nodiscard]] bool optionSelected(values::Option option) const override;
+    void setOptionTrue(values::Option option) override;
+    void setOptionFalse(values::Option option) override;
 
     // "Yes" chosen: the tolerance rows appear.
     void Option1_Click();
@@ -77,7 +77,7 @@ private:
     // Text1 to Text12 by number.
     [[nodiscard]] QLineEdit* text(int number) const { return texts_[number - 1]; }
     [[nodiscard]] QLineEdit* entry(calc::Field field) const { return text(calc::NumberOf(field)); }
-    [[nodiscard]] OptionButton* option(int field) const;
+    [[nodiscard]] OptionButton* optionButton(values::Option option) const;
 
     calc::Configuration configuration_;
     std::array<QLineEdit*, kScreenTextCount> texts_{};  // Text1 .. Text12

@@ -9,7 +9,8 @@ namespace {
 
 constexpr double kTextPoints = 9.75;
 
-// The size and place of e2, the other notice of something that failed.
+// The width, place and heading of e2, the other notice of something that
+// failed; it is shorter, having no file to name and one button.
 constexpr Element kLayout[] = {
     WrappedLabel("Label1", {240, 180, 6825, 735}, "", kTextPoints),
     WrappedLabel("Label2", {240, 1020, 6825, 735}, ""),

@@ -11,17 +11,44 @@ namespace {
 
 constexpr double kTextPoints = 9.75;
 
+// What the user can do about what stopped the write, after "the entries
+// were not saved: ".
+const char* Advice(values::SaveTrouble trouble) {
+    using values::SaveTrouble;
+    switch (trouble) {
+        case SaveTrouble::FolderGone:
+            return "the folder that held the file is no longer there. Put it back, or the "
+                   "drive it was on, then try again.";
+        case SaveTrouble::NoRoom:
+            return "there is no room for the file. Free some space, then try again.";
+        case SaveTrouble::NotPermitted:
 #ifdef Q_OS_WIN
-// A Windows user cannot mend Program Files' permissions, and need not: the
-// Start-menu entry starts the program in the user's own folder.
-constexpr char kNotWritten[] =
-    "the file could not be written. Free some space and try again. In a folder you may not "
-    "write to, start the program from its Start-menu entry or from a folder of your own.";
+            // A Windows user cannot mend Program Files' permissions, and need
+            // not: the Start-menu entry starts the program in the user's own
+            // folder. Windows also denies replacing a file another program has open.
+            return "Windows did not let this program write the file. Close any program that has "
+                   "it open, or start this one from its Start-menu entry or from a folder of "
+                   "your own.";
 #else
-constexpr char kNotWritten[] =
-    "the file could not be written. Free some space or mend the folder's permissions, then "
-    "try again.";
+            return "this program may not write there. Mend the folder's permissions, then "
+                   "try again.";
 #endif
+        case SaveTrouble::ReadOnlyFile:
+#ifdef Q_OS_WIN
+            return "the file is read-only. Clear Read-only in its properties, then try again.";
+#else
+            return "the file is read-only. Allow writing to it again, then try again.";
+#endif
+        case SaveTrouble::InUse:
+            return "another program holds the file open. Close it, then try again.";
+        case SaveTrouble::AnotherCopySaving:
+            return "another copy of this program is saving to the same file. Wait until it "
+                   "has ended, then try again.";
+        case SaveTrouble::Other:
+        default:
+            return "the file could not be written. Mend what the reason says, then try again.";
+    }
+}
 
 constexpr Element kLayout[] = {
     WrappedLabel("Label1", {240, 180, 6825, 735}, "", kTextPoints),
@@ -50,23 +77,23 @@ E2::E2()
     BuildElements(client(), kLayout);
 }
 
-void E2::tell(NotSaved cause, const std::filesystem::path& file, const std::string& reason) {
+void E2::tell(const values::SaveOutcome& outcome) {
     const auto control = [this](const char* name) {
         return client()->findChild<QWidget*>(QString::fromLatin1(name));
     };
     const auto setText = [&control](const char* name, const QString& text) {
         qobject_cast<QLabel*>(control(name))->setText(text);
     };
-    const bool unreadable = cause == NotSaved::Unreadable;
+    const bool unreadable = outcome.cause == NotSaved::Unreadable;
     QString notSaved = QString::fromLatin1(kNotSaved);
     notSaved[0] = notSaved[0].toUpper();
     setText("Label1", notSaved + QStringLiteral(": ") +
                           (unreadable ? QStringLiteral("the file that holds the stored entries "
                                                        "could not be read. Replace it with this "
                                                        "run's entries?")
-                                      : QString::fromLatin1(kNotWritten)));
-    setText("Label2", QStringLiteral("File: ") + Breakable(file));
-    setText("Label3", QStringLiteral("Reason: ") + QString::fromStdString(reason));
+                                      : QString::fromLatin1(Advice(outcome.trouble))));
+    setText("Label2", QStringLiteral("File: ") + Breakable(outcome.path));
+    setText("Label3", QStringLiteral("Reason: ") + QString::fromStdString(outcome.reason));
     qobject_cast<QAbstractButton*>(control(kSave))
         ->setText(unreadable ? QStringLiteral("Replace It") : QStringLiteral("Try Again"));
     // Replacing cannot be undone: the focus rests on the choice that keeps the file.

@@ -1,20 +1,16 @@
 #pragma once
 
-#include <filesystem>
-#include <string>
-
 #include "kit/screen_window.h"
+#include "velmorad/values/entry_store.h"
 
 namespace velmorad::screens {
 
 // What the notice, and its line on standard error, begin with.
 inline constexpr const char* kNotSaved = "the entries were not saved";
 
-// Why the closing step did not save the entries.
-enum class NotSaved {
-    WriteFailed,  // the save failed: "Try Again"
-    Unreadable,   // the file cannot be read, or a save would drop a line: "Replace It"
-};
+// Why the closing step did not save the entries: "Try Again" after a failed
+// write, "Replace It" for a file that cannot be read.
+using values::NotSaved;
 
 // The notice e2: the closing step could not save the entries. It names the
 // value file and the reason, and offers to write after all or to end.
@@ -27,9 +23,9 @@ public:
     static constexpr const char* kEndWithoutSaving = "Command2";
     E2();
 
-    // Says what was not saved, where and why, and names the first button
-    // after the cause.
-    void tell(NotSaved cause, const std::filesystem::path& file, const std::string& reason);
+    // Says what was not saved, where and why, with advice that fits the
+    // reason, and names the first button after the cause.
+    void tell(const values::SaveOutcome& outcome);
 };
 
 }  // namespace velmorad::screens

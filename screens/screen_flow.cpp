@@ -15,18 +15,29 @@
 #include "platform/error_line.h"
 #include "platform/help_viewer.h"
 #include "platform/screen_printer.h"
-#include "velmorad/values/rows.h"
 
 namespace velmorad::screens {
 namespace {
 
-template <typename Action>
-void OnClick(ScreenWindow& screen, const char* control, QObject* context, Action action) {
-    auto* button = screen.client()->findChild<QAbstractButton*>(QString::fromLatin1(control));
-    QObject::connect(button, &QAbstractButton::clicked, context, action);
+QAbstractButton* Button(ScreenWindow& screen, const char* control) {
+    return screen.client()->findChild<QAbstractButton*>(QString::fromLatin1(control));
 }
 
 }  // namespace
+
+template <typename Action>
+auto ScreenFlow::running(Action action) {
+    return [this, action] {
+        if (!ended_) {
+            action();
+        }
+    };
+}
+
+template <typename Action>
+void ScreenFlow::onClick(ScreenWindow& screen, const char* control, Action action) {
+    connect(Button(screen, control), &QAbstractButton::clicked, this, running(action));
+}
 
 FlowPlatform SystemPlatform() {
     return {
@@ -38,7 +49,8 @@ FlowPlatform SystemPlatform() {
     };
 }
 
-ScreenFlow::ScreenFlow(FlowPlatform platform) : platform_(std::move(platform)) {}
+ScreenFlow::ScreenFlow(FlowPlatform platform)
+    : platform_(std::move(platform)), store_(platform_.valueDirectory) {}
 
 ScreenFlow::~ScreenFlow() = default;
 
@@ -98,6 +110,14 @@ void ScreenFlow::endOnRequest() {
     }
 }
 
+bool ScreenFlow::takeEndRequest() {
+    if (ended_) {
+        return false;
+    }
+    endOnRequest();
+    return true;
+}
+
 void ScreenFlow::endWithoutDisplay() {
     displayGone_ = true;
     endOnRequest();
@@ -114,8 +134,7 @@ ScreenWindow& ScreenFlow::create(ScreenId id) {
         case ScreenId::COpen:
             slot = std::make_unique<COpen>();
             bindOpening(*slot);
-            // What the file says now is read again at the closing step.
-            values::ReadValueFile(table_, platform_.valueDirectory);
+            store_.read();
             break;
         case ScreenId::Config:
             slot = std::make_unique<Config>();
@@ -126,8 +145,7 @@ ScreenWindow& ScreenFlow::create(ScreenId id) {
             bindNotice(*slot, ScreenId::E1, E1::kOk);
             break;
         case ScreenId::CEnd:
-            slot = std::make_unique<CEnd>(table_, stored_, platform_.valueDirectory);
-            bindClosing(static_cast<CEnd&>(*slot));
+            slot = std::make_unique<CEnd>(store_);
             break;
         case ScreenId::E2:
             slot = std::make_unique<E2>();
@@ -147,7 +165,7 @@ ScreenWindow& ScreenFlow::create(ScreenId id) {
 ScreenWindow& ScreenFlow::createCalculator(const CalculatorScreenEntry& entry) {
     auto calculator = std::make_unique<CalculatorScreen>(*entry.layout);
     bindCalculator(*calculator, entry.id);
-    values::RestoreRow(table_, calculator->configuration(), *calculator);
+    store_.restore(calculator->configuration(), *calculator);
     auto& slot = screens_[entry.id];
     slot = std::move(calculator);
     return *slot;
@@ -156,19 +174,20 @@ ScreenWindow& ScreenFlow::createCalculator(const CalculatorScreenEntry& entry) {
 // c_open: "Agree" leads on to the chooser, "Disagree" ends at once, writing
 // nothing; closing the window means "Disagree".
 void ScreenFlow::bindOpening(ScreenWindow& screen) {
-    OnClick(screen, COpen::kAgree, this, [this] {
+    onClick(screen, COpen::kAgree, [this] {
         hide(ScreenId::COpen);
         show(ScreenId::Config);
     });
-    OnClick(screen, COpen::kDisagree, this, [this] { endProgram(kEndedSaved); });
-    connect(&screen, &ScreenWindow::frameClosed, this, [this] { endProgram(kEndedSaved); });
+    onClick(screen, COpen::kDisagree, [this] { endProgram(kEndedSaved); });
+    connect(&screen, &ScreenWindow::frameClosed, this,
+            running([this] { endProgram(kEndedSaved); }));
 }
 
 // config: a calculator screen per button, "Quit" without storing anything;
 // closing the window means "Quit".
 void ScreenFlow::bindChooser(ScreenWindow& screen) {
     for (const CalculatorScreenEntry& calculator : kCalculatorScreens) {
-        OnClick(screen, calculator.chooserButton, this, [this, id = calculator.id] {
+        onClick(screen, calculator.chooserButton, [this, id = calculator.id] {
             hide(ScreenId::Config);
             show(id);
         });
@@ -177,52 +196,46 @@ void ScreenFlow::bindChooser(ScreenWindow& screen) {
         hide(ScreenId::Config);
         closingStep();
     };
-    OnClick(screen, Config::kQuit, this, quit);
-    connect(&screen, &ScreenWindow::frameClosed, this, quit);
+    onClick(screen, Config::kQuit, quit);
+    connect(&screen, &ScreenWindow::frameClosed, this, running(quit));
     bindHelp(screen);
 }
 
 // A calculator screen's ways on, its printing and its help; the screen binds
 // its own controls. Closing the window means "Quit".
 void ScreenFlow::bindCalculator(CalculatorScreen& screen, ScreenId id) {
-    OnClick(screen, CalculatorScreen::kNewConfiguration, this, [this, id] {
+    onClick(screen, CalculatorScreen::kNewConfiguration, [this, id] {
         hide(id);
         show(ScreenId::Config);
     });
-    OnClick(screen, CalculatorScreen::kQuit, this,
-            [this, &screen, id] { quitCalculator(screen, id); });
-    OnClick(screen, CalculatorScreen::kPrintForm, this,
+    onClick(screen, CalculatorScreen::kQuit, [this, &screen, id] { quitCalculator(screen, id); });
+    onClick(screen, CalculatorScreen::kPrintForm,
             [this, &screen] { tellFailure(screen, platform_.printScreen(*screen.client())); });
-    connect(&screen, &CalculatorScreen::dataMissing, this, [this, &screen] { showNotice(screen); });
+    connect(&screen, &CalculatorScreen::dataMissing, this,
+            running([this, &screen] { showNotice(screen); }));
     connect(&screen, &ScreenWindow::frameClosed, this,
-            [this, &screen, id] { quitCalculator(screen, id); });
+            running([this, &screen, id] { quitCalculator(screen, id); }));
     bindHelp(screen);
 }
 
 // e1 and e3: "OK", or closing the window, puts the notice away.
 void ScreenFlow::bindNotice(ScreenWindow& screen, ScreenId id, const char* ok) {
-    OnClick(screen, ok, this, [this, id] { hide(id); });
-    connect(&screen, &ScreenWindow::frameClosed, this, [this, id] { hide(id); });
+    onClick(screen, ok, [this, id] { hide(id); });
+    connect(&screen, &ScreenWindow::frameClosed, this, running([this, id] { hide(id); }));
 }
 
-// e2: "Try Again" or "Replace It" asks c_end to save after all; "End
-// Without Saving", or closing the window, ends with the entries lost and the
-// file as it was.
+// e2: "Try Again" or "Replace It" saves after all; "End Without Saving", or
+// closing the window, ends with the entries lost and the file as it was.
 void ScreenFlow::bindNotSaved(ScreenWindow& screen) {
-    OnClick(screen, E2::kSave, this, [this] { closing().saveAfterAll(); });
-    OnClick(screen, E2::kEndWithoutSaving, this, [this] { endProgram(kEndedNotSaved); });
-    connect(&screen, &ScreenWindow::frameClosed, this, [this] { endProgram(kEndedNotSaved); });
-}
-
-// c_end: a saved table ends the run; one not saved is told in e2.
-void ScreenFlow::bindClosing(CEnd& screen) {
-    connect(&screen, &CEnd::saved, this, [this] { endProgram(kEndedSaved); });
-    connect(&screen, &CEnd::notSaved, this, &ScreenFlow::tellNotSaved);
+    onClick(screen, E2::kSave, [this] { settle(store_.saveAfterAll()); });
+    onClick(screen, E2::kEndWithoutSaving, [this] { endProgram(kEndedNotSaved); });
+    connect(&screen, &ScreenWindow::frameClosed, this,
+            running([this] { endProgram(kEndedNotSaved); }));
 }
 
 void ScreenFlow::bindHelp(ScreenWindow& screen) {
     connect(screen.helpAction(), &QAction::triggered, this,
-            [this, &screen] { tellFailure(screen, platform_.startHelpViewer()); });
+            running([this, &screen] { tellFailure(screen, platform_.startHelpViewer()); }));
 }
 
 // e3 over the screen whose printing or help failed; the screen stays usable.
@@ -237,8 +250,7 @@ void ScreenFlow::tellFailure(ScreenWindow& over, const Failure& failure) {
 }
 
 void ScreenFlow::quitCalculator(CalculatorScreen& screen, ScreenId id) {
-    values::StoreRow(table_, screen.configuration(), screen);
-    stored_.at(values::RowOf(screen.configuration()) - 1) = true;
+    store_.store(screen.configuration(), screen);
     hide(id);
     closingStep();
 }
@@ -250,18 +262,22 @@ CEnd& ScreenFlow::closing() {
 
 // The closing step is c_end's load.
 void ScreenFlow::closingStep() {
-    closing().Form_Load();
+    settle(closing().Form_Load());
 }
 
-// Standard error has the one line; the user sees e2, unless no one waits.
-void ScreenFlow::tellNotSaved(NotSaved cause, const std::filesystem::path& file,
-                              const std::string& reason, const std::string& line) {
-    TellOnStandardError(std::string(kNotSaved) + ": " + line);
+// A saved table ends the run. One not saved has its line on standard error
+// and is told in e2, unless no one waits.
+void ScreenFlow::settle(const values::SaveOutcome& outcome) {
+    if (outcome) {
+        endProgram(kEndedSaved);
+        return;
+    }
+    TellOnStandardError(std::string(kNotSaved) + ": " + outcome.line);
     if (unattended_) {
         endProgram(kEndedNotSaved);
         return;
     }
-    static_cast<E2&>(instance(ScreenId::E2)).tell(cause, file, reason);
+    static_cast<E2&>(instance(ScreenId::E2)).tell(outcome);
     show(ScreenId::E2);
 }
 

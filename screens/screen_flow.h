@@ -5,7 +5,6 @@
 // kit/ and reach the system through platform/, neither of which knows them.
 
 #include <QObject>
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,7 +13,7 @@
 
 #include "platform/failure.h"
 #include "screen_table.h"
-#include "velmorad/values/value_file.h"
+#include "velmorad/values/entry_store.h"
 #include "velmorad/values/value_table.h"
 
 class QWidget;
@@ -24,7 +23,6 @@ namespace velmorad::screens {
 class ScreenWindow;
 class CalculatorScreen;
 class CEnd;
-enum class NotSaved;
 
 // The program's exit status: the run's entries were saved or there was
 // nothing to save, or they were lost.
@@ -44,7 +42,7 @@ struct FlowPlatform {
 // loop with the value file in the working directory.
 [[nodiscard]] FlowPlatform SystemPlatform();
 
-// One run of the program: the value table, the screens, and which event on
+// One run of the program: the entries' store, the screens, and which event on
 // which screen does what.
 class ScreenFlow : public QObject {
     Q_OBJECT
@@ -57,7 +55,7 @@ public:
 
     // The screen, or nullptr while it has not been shown yet.
     [[nodiscard]] ScreenWindow* screen(ScreenId id) const;
-    [[nodiscard]] const values::ValueTable& valueTable() const { return table_; }
+    [[nodiscard]] const values::ValueTable& valueTable() const { return store_.table(); }
     [[nodiscard]] bool ended() const { return ended_; }
 
     // Asked to end from outside (SIGTERM and the like, or the end of a Windows
@@ -66,11 +64,24 @@ public:
     // for the user.
     void endOnRequest();
 
+    // A request to end that may be declined (the session manager's Quit
+    // event): taken as endOnRequest until the run has ended, then declined.
+    [[nodiscard]] bool takeEndRequest();
+
     // The display has gone away: as endOnRequest, without a call to the
     // display (hiding a window), which could end the process before the save.
     void endWithoutDisplay();
 
 private:
+    // An action of the run, which does nothing once the run has ended:
+    // events queued before the end (clicks while the process was stopped)
+    // are handled after it.
+    template <typename Action>
+    auto running(Action action);
+    // The action, while the run lasts, for a click on the screen's control.
+    template <typename Action>
+    void onClick(ScreenWindow& screen, const char* control, Action action);
+
     void show(ScreenId id);
     void showNotice(ScreenWindow& over);
     void hide(ScreenId id);
@@ -84,20 +95,15 @@ private:
     void bindCalculator(CalculatorScreen& screen, ScreenId id);
     void bindNotice(ScreenWindow& screen, ScreenId id, const char* ok);
     void bindNotSaved(ScreenWindow& screen);
-    void bindClosing(CEnd& screen);
     void bindHelp(ScreenWindow& screen);
     void tellFailure(ScreenWindow& over, const Failure& failure);
     void quitCalculator(CalculatorScreen& screen, ScreenId id);
     CEnd& closing();
     void closingStep();
-    void tellNotSaved(NotSaved cause, const std::filesystem::path& file, const std::string& reason,
-                      const std::string& line);
+    void settle(const values::SaveOutcome& outcome);
 
     FlowPlatform platform_;
-    values::ValueTable table_;
-    // The rows a Quit stored in this run, by configuration; only these
-    // replace what the file holds at the closing step.
-    std::array<bool, calc::kConfigurationCount> stored_{};
+    values::EntryStore store_;
     std::map<ScreenId, std::unique_ptr<ScreenWindow>> screens_;
     bool ended_ = false;
     bool unattended_ = false;  // ending on request: no window waits for the user

@@ -8,7 +8,7 @@ velmorad_build_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev libgl-dev libcups2-dev
     fonts-dejavu-core fonts-liberation2
-    qt6-wayland xdg-utils
+    qt6-wayland xdg-utils librsvg2-bin
 )
 velmorad_test_packages=(
     clang clang-format clang-tidy libclang-rt-14-dev googletest libgtest-dev
@@ -18,6 +18,9 @@ velmorad_test_packages=(
     weston openbox wmctrl qt6ct qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus
     orca speech-dispatcher speech-dispatcher-espeak-ng kwin-wayland sway
     python3-matplotlib
+    # a FUSE file system whose server a test ends under a running save, as a
+    # pulled stick's FUSE driver ends
+    bindfs
 )
 # Cross-building Qt and the program for Windows, packaging it, testing it under Wine.
 velmorad_windows_packages=(

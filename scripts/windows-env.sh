@@ -4,11 +4,13 @@
 #   velmorad_windows_qt                 builds or reuses Qt for Windows; sets $velmorad_qt
 #   velmorad_windows_configure DIR RECORDER [CMAKE ARGS...]
 #                                       configures a cross build with that Qt
-#   velmorad_windows_setup STAGE VERSION ICON SETUP
+#   velmorad_windows_texts STAGE VERSION the README and licences in STAGE
+#   velmorad_windows_setup STAGE VERSION ICON SETUP [SCRIPT]
 #                                       the installer of the program in STAGE
 #   velmorad_wine_begin PREFIX          a Wine prefix made ready and its server started
+#   velmorad_wine_restart               that server started afresh, without
+#                                       the desktop of display-less programs
 #   velmorad_wine_end                   stops that server
-#   velmorad_wine_desktop_ended         no display-less Wine desktop is left
 
 velmorad_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 velmorad_mingw=x86_64-w64-mingw32
@@ -32,13 +34,74 @@ velmorad_windows_dll_dirs() {
 }
 
 velmorad_windows_configure() {
-    local build=$1 recorder=$2
+    local build=$1 recorder=$2 fresh=()
     shift 2
-    cmake -S "$velmorad_root" -B "$build" -G Ninja \
+    # CMake keeps the Qt it found first: a build configured with another one
+    # (an older recipe's) is configured afresh.
+    if [ -f "$build/CMakeCache.txt" ] &&
+        [ "$(sed -n 's/^VELMORAD_WINDOWS_QT:[A-Z]*=//p' "$build/CMakeCache.txt")" != "$velmorad_qt" ]; then
+        fresh=(--fresh)
+    fi
+    cmake "${fresh[@]}" -S "$velmorad_root" -B "$build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$velmorad_root/cmake/mingw-w64-x86_64.cmake" \
         -DVELMORAD_WINDOWS_QT="$velmorad_qt" -DQT_HOST_PATH=/usr \
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DVELMORAD_PICTURE_RECORDER="$recorder" "$@"
+}
+
+# The texts of the unzipped program's folder STAGE, of version VERSION:
+# README.txt, how to start it and where it keeps its entries; LICENSE.txt,
+# the program's licence; THIRD-PARTY-NOTICES.txt, what else the folder holds
+# (docs/windows), with the licences' texts as Debian ships them and those of
+# the libraries Qt compiles in, as its source holds them
+# (docs/windows/qt-third-party). CR LF line ends, as Windows' editors expect.
+velmorad_windows_texts() {
+    local stage=$1 version=$2 qt_version description
+    qt_version=$(sed -n 's/^#define QT_VERSION_STR "\(.*\)"$/\1/p' "$velmorad_qt/include/QtCore/qconfig.h")
+    description=$(velmorad_description)
+    crlf() { sed 's/\r*$/\r/'; }
+    filled() {
+        sed -e "s/@VERSION@/$version/g" -e "s/@QT_VERSION@/$qt_version/g" \
+            -e "s/@DESCRIPTION@/$description/g" "$velmorad_root/docs/windows/$1"
+    }
+    # section TITLE FILE: a licence's text under a rule and its title.
+    section() {
+        printf '\n%s\n%s\n\n' "$(printf -- '-%.0s' $(seq 72))" "$1"
+        cat "$2"
+    }
+    filled README.txt | crlf >"$stage/README.txt"
+    crlf <"$velmorad_root/LICENSE" >"$stage/LICENSE.txt"
+    {
+        filled third-party-notices.txt
+        section "GNU Lesser General Public License, version 3 (Qt)" /usr/share/common-licenses/LGPL-3
+        section "GNU General Public License, version 3 (Qt, the GCC runtime libraries)" \
+            /usr/share/common-licenses/GPL-3
+        section "GCC Runtime Library Exception, version 3.1 (the GCC runtime libraries)" \
+            <(sed -n '/^GCC RUNTIME LIBRARY EXCEPTION$/,/^requirements of the license of GCC\.$/p' \
+                /usr/share/doc/gcc-mingw-w64-base/copyright)
+        section "The MinGW-w64 runtime, as Debian's mingw-w64 package states its licences" \
+            /usr/share/doc/mingw-w64-common/copyright
+        local name title
+        while IFS='|' read -r name title; do
+            section "$title (in Qt)" "$velmorad_root/docs/windows/qt-third-party/$name.txt"
+        done <<'LIBRARIES'
+zlib|zlib
+libpng|libpng
+freetype|FreeType: its licences
+freetype-ftl|FreeType: the FreeType License, under which it is used here
+harfbuzz|HarfBuzz
+pcre2|PCRE2
+pcre2-sljit|PCRE2: its just-in-time compiler
+double-conversion|double-conversion
+md4c|MD4C
+tinycbor|TinyCBOR
+LIBRARIES
+    } | crlf >"$stage/THIRD-PARTY-NOTICES.txt"
+}
+
+# The program's one-line description, stated in project() of CMakeLists.txt.
+velmorad_description() {
+    sed -n 's/.* DESCRIPTION "\([^"]*\)".*/\1/p' "$velmorad_root/CMakeLists.txt" | head -n 1
 }
 
 # The installer (scripts/windows-setup.nsi) of every file in STAGE, the
@@ -71,16 +134,21 @@ velmorad_windows_setup() {
         done < <(cd "$stage" && find . -mindepth 1 -type d | LC_ALL=C sort -r)
         echo '!macroend'
     } >"$list"
+    # The licence page: the program's licence, then what else the folder
+    # holds, up to the licences' own texts.
+    local page
+    page=$(mktemp --suffix=.txt)
+    { cat "$stage/LICENSE.txt"; printf '\r\n'; sed '/^-\{72\}/,$d' "$stage/THIRD-PARTY-NOTICES.txt"; } >"$page"
     local bytes
     bytes=$(find "$stage" -type f -printf '%s\n' | awk '{ n += $1 } END { print n }')
     local status=0
     makensis -V2 -WX -NOCD -INPUTCHARSET UTF8 \
-        -DVERSION="$version" -DFILES="$list" -DICON="$icon" \
-        -DLICENSE="$velmorad_root/LICENSE" \
+        -DVERSION="$version" -DFILES="$list" -DICON="$icon" -DLICENSE="$page" \
         -DCOPYRIGHT="$(grep -m 1 '^Copyright (c) ' "$velmorad_root/LICENSE")" \
+        -DDESCRIPTION="$(velmorad_description)" \
         -DSIZE_KB=$(((bytes + 1023) / 1024)) -DOUTFILE="$setup" \
-        "$velmorad_root/scripts/windows-setup.nsi" || status=$?
-    rm -f "$list"
+        "${5:-$velmorad_root/scripts/windows-setup.nsi}" || status=$?
+    rm -f "$list" "$page"
     return "$status"
 }
 
@@ -114,20 +182,29 @@ velmorad_wine_begin() {
         timeout 120 "$velmorad_wineserver" -w
         touch "$WINEPREFIX/.velmorad-ready"
     fi
-    # A server already up for the prefix (an earlier run's) is used as it is.
+    velmorad_wine_serve
+}
+
+# The prefix's server, kept up between programs, and Wine's own services. A
+# server already up for the prefix (an earlier run's) is used as it is. The
+# first program of a session starts the services, which stay up with the
+# server and keep the standard output they were started with: started here on
+# /dev/null, so that no later program's output pipe is held open after the
+# program has ended.
+velmorad_wine_serve() {
     "$velmorad_wineserver" -p </dev/null >/dev/null 2>&1 || true
-    # The first program of a session starts Wine's own services, which stay
-    # up with the server and keep the standard output they were started
-    # with: started here on /dev/null, so that no later program's output
-    # pipe is held open after the program has ended.
     timeout 120 "$velmorad_wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
-# Wine's programs run without a display (reg, cmd, a silent setup) leave a
-# desktop of their own for a few seconds after them, which a program started
-# with a display meanwhile would share, and where it could make no window.
-velmorad_wine_desktop_ended() {
-    ! pgrep -f '^C:\\windows\\system32\\explorer\.exe /desktop' >/dev/null
+# A window-making program run without a display (a silent setup, a test
+# process's hidden window) leaves a desktop of its own for a while after it,
+# which a program started with a display meanwhile would share, and where it
+# could make no window. The prefix's server is stopped, with every program of
+# this prefix and none of any other, and started afresh.
+velmorad_wine_restart() {
+    timeout 30 "$velmorad_wineserver" -k 2>/dev/null || true
+    timeout 30 "$velmorad_wineserver" -w
+    velmorad_wine_serve
 }
 
 velmorad_wine_reg() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program for 64-bit Windows and packs it as a folder to unzip and
 # run: velmorad.exe (a GUI program, stripped) with the Qt and MinGW DLLs it
-# needs, Qt's Windows platform and style plugins, and the help document; and
+# needs, Qt's Windows platform and style plugins, the help document, a
+# README, the program's licence and the licences of all else it holds; and
 # the same files as an installer (scripts/windows-setup.nsi).
 #   scripts/windows-package.sh [RECORDER [BUILD]]
 #                                  writes build/windows/velmorad-VERSION-windows-x86_64.zip
@@ -57,6 +58,7 @@ mkdir -p "$stage/platforms" "$stage/styles"
 
 cp "$release/bin/velmorad.exe" "$stage/"
 cp -r "$release/bin/help" "$stage/help"
+velmorad_windows_texts "$stage" "$version"
 cp "$velmorad_qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$velmorad_qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 

@@ -3,6 +3,9 @@
 # Windows with Debian's MinGW-w64 cross compiler, from Debian's own source
 # package, and installs it into a cache folder outside the repository that
 # later runs reuse. Prints the folder on its last line of output.
+# Built as the program is, so that the same recipe gives the same bytes on
+# every machine: every date is the source package's, no path of the build
+# machine's enters a binary, archives carry no dates or owners.
 #   VELMORAD_JOBS   parallel build jobs (default: all cores)
 #   XDG_CACHE_HOME  where the cache lives (default: ~/.cache)
 set -euo pipefail
@@ -15,7 +18,6 @@ compiler=x86_64-w64-mingw32-g++-posix
 gcc_version=$("$compiler" -dumpfullversion)
 jobs=${VELMORAD_JOBS:-$(nproc)}
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/velmorad
-prefix=$cache/qt-$qt_version-mingw-$gcc_version
 
 # Everything that shapes the build; a cached Qt built with other options is rebuilt.
 configure_options=(
@@ -27,16 +29,32 @@ configure_options=(
     -no-feature-direct2d -no-feature-directwrite -no-feature-directwrite3
     -no-feature-tabletevent
 )
-stamp_text="qtbase $qt_version, $compiler $gcc_version, ${configure_options[*]}"
+# Static archives without dates, owners or modes (D), whatever binutils'
+# default is. The build folders' own names are mapped away in the compiler
+# flags below, once they are known.
+archive_options=()
+for lang in C CXX; do
+    archive_options+=(
+        "-DCMAKE_${lang}_ARCHIVE_CREATE=<CMAKE_AR> qcD <TARGET> <LINK_FLAGS> <OBJECTS>"
+        "-DCMAKE_${lang}_ARCHIVE_APPEND=<CMAKE_AR> qD <TARGET> <LINK_FLAGS> <OBJECTS>"
+        "-DCMAKE_${lang}_ARCHIVE_FINISH=<CMAKE_RANLIB> -D <TARGET>"
+    )
+done
+stamp_text="qtbase $qt_version, $compiler $gcc_version, ${configure_options[*]}, ${archive_options[*]},\
+ dated by the source package, build folders mapped to relative names"
 stamp=velmorad-qt.stamp
+# Each recipe has a folder of its own, named by its stamp: a changed recipe
+# builds beside the Qt of the old one, which runs of older sources still use.
+prefix=$cache/qt-$qt_version-mingw-$gcc_version-$(printf '%s' "$stamp_text" | sha256sum | cut -c1-10)
 
 log() { printf '[windows-qt %s] %s\n' "$(date +%H:%M:%S)" "$*" >&2; }
 
 cached() { [ -f "$prefix/$stamp" ] && [ "$(cat "$prefix/$stamp")" = "$stamp_text" ]; }
 
 mkdir -p "$cache"
-# One build at a time; a second caller waits for the first and reuses its result.
-exec 9>"$cache/qt-$qt_version-mingw.lock"
+# One build of a recipe at a time; a second caller waits for the first and
+# reuses its result.
+exec 9>"$prefix.lock"
 flock 9
 if cached; then
     log "using the cached Qt in $prefix"
@@ -44,7 +62,12 @@ if cached; then
     exit 0
 fi
 
-work=$(mktemp -d "$cache/qt-build.XXXXXX")
+# A fixed name beside the prefix (the lock keeps it to one build), so that the
+# text files that record the build tree (qmake's .prl and .pri files) name
+# nothing but the prefix's own folder.
+work=$prefix.build
+rm -rf "$work"
+mkdir "$work"
 trap 'rm -rf "$work"' EXIT
 started=$(date +%s)
 
@@ -83,10 +106,20 @@ fi
     exit 1
 }
 
-log "configuring qtbase $qt_version for Windows (x86_64, $compiler $gcc_version)"
+# The one date of every output: the linker's PE time stamps, rcc's file
+# times. The source package's, not the caller's SOURCE_DATE_EPOCH, which is
+# the program's: one Qt serves every version of the program.
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$work/qtbase/debian/changelog" -STimestamp)
+export SOURCE_DATE_EPOCH
+# Sources and build tree appear in the binaries (__FILE__, assertion texts)
+# by their paths relative to the work folder.
+path_flags="-ffile-prefix-map=$work/="
+
+log "configuring qtbase $qt_version for Windows (x86_64, $compiler $gcc_version), dated $(date -u -d "@$SOURCE_DATE_EPOCH" +%F)"
 mkdir -p "$work/build"
 (cd "$work/build" && "$work/qtbase/configure" -prefix "$prefix" "${configure_options[@]}" -- \
     -G Ninja -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_C_FLAGS="$path_flags" -DCMAKE_CXX_FLAGS="$path_flags" "${archive_options[@]}" \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$work/configure.log" 2>&1) || {
     tail -n 60 "$work/configure.log" >&2
     exit 1
@@ -114,6 +147,7 @@ fi
 log "installing into $prefix"
 DESTDIR=$work/stage cmake --install "$work/build" >"$work/install.log" 2>&1
 echo "$stamp_text" >"$work/stage$prefix/$stamp"
+echo "$SOURCE_DATE_EPOCH" >"$work/stage$prefix/velmorad-qt.date"
 if [ -e "$prefix" ]; then
     mv "$prefix" "$work/outdated"
 fi

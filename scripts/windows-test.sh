@@ -32,6 +32,8 @@ recorder=$host/tools/velmorad_record_picture
 export VELMORAD_SCREEN_GEOMETRY=$host/bin/velmorad_screen_geometry
 
 velmorad_windows_qt
+# The DLLs the packages ship carry no time of Qt's build.
+bash tests/windows/qt_dates.sh "$velmorad_qt"
 unpacked=
 # Wine's print system asks CUPS for printers; a socket nothing serves answers
 # at once that there is none, where the machine's own server may be slow.
@@ -50,6 +52,8 @@ velmorad_windows_configure "$out/test" "$recorder" -DCMAKE_BUILD_TYPE=Release \
     -DVELMORAD_WERROR=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/wine-run.sh" >/dev/null
 cmake --build "$out/test" --parallel "$jobs"
 ctest --test-dir "$out/test" --output-on-failure --parallel "$jobs" --timeout 300
+# The tests' programs ran without a display.
+velmorad_wine_restart
 
 echo "== Windows: the packages"
 VELMORAD_JOBS=$jobs scripts/windows-package.sh "$recorder" "$out/test"

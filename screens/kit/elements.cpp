@@ -2,10 +2,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QWidget>
 
 #include "kit/caption_font.h"
+#include "kit/command_button.h"
 #include "kit/option_button.h"
 
 namespace velmorad::screens {
@@ -22,13 +22,8 @@ QWidget* Create(const Element& row, QWidget* parent) {
             label->setWordWrap(row.kind == ElementKind::WrappedLabel);
             return label;
         }
-        case ElementKind::Button: {
-            auto* button = new QPushButton(text, parent);
-            // No button answers Enter or Esc.
-            button->setAutoDefault(false);
-            button->setDefault(false);
-            return button;
-        }
+        case ElementKind::Button:
+            return new CommandButton(text, parent);
         case ElementKind::TextField:
             return new QLineEdit(parent);
         case ElementKind::Option:

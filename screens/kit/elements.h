@@ -2,7 +2,8 @@
 
 // screens/kit/: the widgets the screens are built of (labels, fields,
 // buttons, option pairs and pictures placed in twips, the screen window) and
-// their caption font. It knows no screen and no platform glue.
+// their caption font. It knows no screen. It reaches no system service;
+// only the window frame and the caption face differ by system, for Windows.
 
 #include <QString>
 #include <Qt>

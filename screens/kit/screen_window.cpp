@@ -4,8 +4,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QMenuBar>
+#include <QKeyEvent>
 #include <QWindow>
+
+#include "kit/menu_bar.h"
 
 namespace velmorad::screens {
 namespace {
@@ -40,10 +42,17 @@ constexpr Qt::WindowFlags kFixedSizeFrame = Qt::MSWindowsFixedSizeDialogHint;
 constexpr Qt::WindowFlags kFixedSizeFrame = {};
 #endif
 
-// A frame that can be minimised and closed but neither resized nor maximised.
-constexpr Qt::WindowFlags kFrame = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                   Qt::WindowCloseButtonHint | kFixedSizeFrame;
+// A frame that can be closed but neither resized nor maximised; a screen's
+// can be minimised too, a notice's not, as a dialog's cannot.
+constexpr Qt::WindowFlags kNoticeFrame = Qt::Window | Qt::CustomizeWindowHint |
+                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                         Qt::WindowCloseButtonHint | kFixedSizeFrame;
+constexpr Qt::WindowFlags kScreenFrame = kNoticeFrame | Qt::WindowMinimizeButtonHint;
+
+Qt::WindowFlags FrameFlags(const WindowFrame& frame) {
+    const Qt::WindowFlags flags = frame.heardAs == HeardAs::Alert ? kNoticeFrame : kScreenFrame;
+    return frame.dialog ? (flags & ~Qt::WindowType_Mask) | Qt::Dialog : flags;
+}
 
 QAction* AddTitle(QMenuBar* bar, const QString& caption, const char* name) {
     QAction* action = bar->addAction(caption);
@@ -54,10 +63,10 @@ QAction* AddTitle(QMenuBar* bar, const QString& caption, const char* name) {
 }  // namespace
 
 ScreenWindow::ScreenWindow(const WindowFrame& frame)
-    : client_(new QWidget(this)), heardAs_(frame.heardAs) {
+    : client_(new QWidget(this)), heardAs_(frame.heardAs), dialog_(frame.dialog) {
     // Set before the geometry: a later change of type moves the frame, not
     // the client area, to the stated place.
-    setWindowFlags(frame.dialog ? (kFrame & ~Qt::WindowType_Mask) | Qt::Dialog : kFrame);
+    setWindowFlags(FrameFlags(frame));
     setObjectName(QString::fromLatin1(frame.name));
     setWindowTitle(ShownTitle(frame.title));
     client_->setObjectName(QStringLiteral("client"));
@@ -66,11 +75,12 @@ ScreenWindow::ScreenWindow(const WindowFrame& frame)
 
     int menuHeight = 0;
     if (frame.helpTitle) {
-        auto* bar = new QMenuBar(this);
-        bar->setNativeMenuBar(false);
+        auto* bar = new MenuBar(this);
         AddTitle(bar, kBlankTitle, "a");
         AddTitle(bar, kBlankTitle, "b");
         help_ = AddTitle(bar, HelpCaption(), frame.helpTitle);
+        // The one title that does something is where the keyboard lands.
+        bar->setLandingTitle(help_);
         setMenuBar(bar);
         menuHeight = bar->sizeHint().height();
     }
@@ -104,6 +114,16 @@ void ScreenWindow::closeEvent(QCloseEvent* event) {
     if (isVisible()) {
         Q_EMIT frameClosed();
     }
+}
+
+// Escape closes a dialog as its frame's close does; on the other screens it
+// does nothing. It reaches the window when the focused control has no use for it.
+void ScreenWindow::keyPressEvent(QKeyEvent* event) {
+    if (dialog_ && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Q_EMIT frameClosed();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void ScreenWindow::showEvent(QShowEvent* event) {

@@ -23,8 +23,10 @@ struct WindowFrame {
     TwipRect client;                  // position on the display, size
     const char* helpTitle = nullptr;  // nullptr: no menu bar
     // A dialog's window, which window systems keep above the screen it is
-    // tied to (keepAbove); it still has no widget parent.
+    // tied to (keepAbove), and which Escape closes as its frame's close
+    // does; it still has no widget parent.
     bool dialog = false;
+    // An alert is a notice, whose frame offers no minimising.
     HeardAs heardAs = HeardAs::Window;
 };
 
@@ -54,12 +56,14 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* client_;
     QAction* help_ = nullptr;
     HeardAs heardAs_;
+    bool dialog_;
 };
 
 }  // namespace velmorad::screens

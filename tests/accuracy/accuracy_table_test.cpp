@@ -2,22 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
 
+using velmorad::accuracy::CmOverCColumn;
+using velmorad::accuracy::ColumnCount;
 using velmorad::accuracy::CompletedRow;
+using velmorad::accuracy::ConfigurationColumn;
+using velmorad::accuracy::ErEffEvenColumn;
+using velmorad::accuracy::ErEffOddColumn;
 using velmorad::accuracy::EstimateFor;
+using velmorad::accuracy::H1aColumn;
+using velmorad::accuracy::H1bColumn;
+using velmorad::accuracy::H1Column;
+using velmorad::accuracy::H2aColumn;
+using velmorad::accuracy::H2bColumn;
+using velmorad::accuracy::H2Column;
+using velmorad::accuracy::KbFieldColumn;
+using velmorad::accuracy::KfFieldColumn;
 using velmorad::accuracy::kHeader;
+using velmorad::accuracy::LmOverLColumn;
 using velmorad::accuracy::SplitCells;
+
+// The solver's figures after ratio: the modes' permittivities, Lm/L, Cm/C, kf.
+constexpr const char* kSolverFigures = ",3.1,2.9,0.6,0.4,0.1";
 
 // A row's columns before kb_field, with kb_field 0.25 and no estimate yet.
 std::vector<std::string> Row(const std::string& entries) {
-    return SplitCells(entries + ",0.25,,");
+    return SplitCells(entries + ",0.25,," + kSolverFigures);
 }
 
 // Each configuration's columns reach the fields of its own screen: the
@@ -60,13 +79,45 @@ TEST(AccuracyTable, RefusesRowsThatAreNoEntries) {
     }
 }
 
+// Estimate and ratio are written; the solver's figures after them pass
+// through as they are, empty ones included.
 TEST(AccuracyTable, CompletesEstimateAndRatio) {
-    EXPECT_EQ(CompletedRow("microstrip,12.6,1.4,4.3,10,10,,,,,,10,0.25,,"),
-              "microstrip,12.6,1.4,4.3,10,10,,,,,,10,0.25,0.5,2");
-    EXPECT_EQ(CompletedRow("microstrip,12.6,1.4,4.3,10,10,,,,,,10,0.3,0.7,9"),
-              "microstrip,12.6,1.4,4.3,10,10,,,,,,10,0.3,0.5,1.6666666666666667");
-    EXPECT_THROW(CompletedRow("microstrip,12.6,1.4,4.3,10,10,,,,,,10,high,,"),
+    EXPECT_EQ(CompletedRow("microstrip,12.6,1.4,4.3,10,10,,,,,,10,0.25,,,3.1,2.9,0.6,0.4,0.1"),
+              "microstrip,12.6,1.4,4.3,10,10,,,,,,10,0.25,0.5,2,3.1,2.9,0.6,0.4,0.1");
+    EXPECT_EQ(
+        CompletedRow("embedded_microstrip,8.4,1.4,4.3,10,10,,,,,4.2,10,0.3,0.7,9,,,0.6,0.6,0"),
+        "embedded_microstrip,8.4,1.4,4.3,10,10,,,,,4.2,10,0.3,0.5,1.6666666666666667,,,"
+        "0.6,0.6,0");
+    EXPECT_THROW(CompletedRow("microstrip,12.6,1.4,4.3,10,10,,,,,,10,high,,,3.1,2.9,0.6,0.4,0.1"),
                  std::invalid_argument);
+    EXPECT_THROW(CompletedRow("microstrip,12.6,1.4,4.3,10,10,,,,,,10,0.25,,"),
+                 std::invalid_argument);
+}
+
+double Number(const std::string& text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_TRUE(error == std::errc{} && end == text.data() + text.size()) << '"' << text << '"';
+    return value;
+}
+
+// The near-end and far-end coefficients of a committed row come from the
+// same Lm/L and Cm/C, rounded to five digits; the modes' permittivities are
+// there exactly for a pair at one height. A row pasted from another solve
+// shows here.
+void ExpectOneSetOfSolverFigures(const std::vector<std::string>& cells) {
+    ASSERT_EQ(cells.size(), ColumnCount);
+    const double kb = Number(cells[KbFieldColumn]);
+    const double lmOverL = Number(cells[LmOverLColumn]);
+    const double cmOverC = Number(cells[CmOverCColumn]);
+    EXPECT_NEAR(kb, (lmOverL + cmOverC) / 4, 2e-4 * kb);
+    EXPECT_NEAR(Number(cells[KfFieldColumn]), (lmOverL - cmOverC) / 2, 2e-4 * kb + 1e-6);
+    const bool oneHeight =
+        cells[ConfigurationColumn] == "stripline"
+            ? cells[H1aColumn] == cells[H2aColumn] && cells[H1bColumn] == cells[H2bColumn]
+            : cells[H1Column] == cells[H2Column];
+    EXPECT_EQ(!cells[ErEffEvenColumn].empty() && !cells[ErEffOddColumn].empty(), oneHeight);
+    EXPECT_EQ(cells[ErEffEvenColumn].empty() && cells[ErEffOddColumn].empty(), !oneHeight);
 }
 
 // The committed comparison, which the help's charts are drawn from, holds
@@ -87,6 +138,7 @@ TEST(AccuracyTable, CommittedTableHoldsTheCurrentEstimate) {
         ++rows;
         SCOPED_TRACE("row " + std::to_string(rows));
         EXPECT_EQ(line, CompletedRow(line));
+        ExpectOneSetOfSolverFigures(SplitCells(line));
     }
     EXPECT_GT(rows, 0);
 }

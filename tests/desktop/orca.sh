@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The real program heard through the real screen reader, Orca, driven with
 # the keyboard alone as a blind user drives it: from the opening screen
-# through the microstrip screen's Calculate to Quit. What Orca says is read
+# through the microstrip screen's Calculate and its menu bar to Quit. What Orca says is read
 # from its debug output ("SPEECH OUTPUT" lines), with speech sent to a file
 # through ALSA. Checked: the warning is read out with the opening screen,
 # each entry field's description gives its quantity and unit, the tolerance
 # rows are announced when they appear, the result fields are heard on the
 # first Tab into them, and the result is announced while the focus stays on
-# Calculate. Runs on a private X server under openbox, with a private
+# Calculate, and the Help title is heard when F10 selects the menu bar.
+# Runs on a private X server under openbox, with a private
 # session bus and accessibility bus.
 #   tests/desktop/orca.sh VELMORAD
 set -euo pipefail
@@ -54,16 +55,24 @@ SPEECHD
 
 start_session_bus
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until "$window_timeout" wm_running || fail "openbox did not start: $(tail -n 3 "$work/openbox.log")"
+start_window_manager
 
+# Orca looks for other Orcas of the user by name, refuses to start beside
+# one and with --replace kills them: it runs in a process namespace of its
+# own, where it finds only itself, so that neither the user's screen reader
+# nor a test running beside this one is touched. The namespace, and the
+# speech server Orca starts in it, ends with Orca.
+isolated=(unshare --pid --fork --mount-proc --kill-child)
+[ "$(id -u)" -eq 0 ] || isolated=(unshare --user --map-current-user --pid --fork --mount-proc --kill-child)
+if ! "${isolated[@]}" true 2>/dev/null; then
+    echo "SKIP: no process namespace of its own for Orca here (${isolated[*]})" >&2
+    exit 77
+fi
 # Orca writes its debug output to a file in blocks; written to a terminal it
 # comes line by line, so script gives it one and copies it to orca.log.
 orca_log=$work/orca.log
 : >"$orca_log"
-script --quiet --flush --command 'exec orca --replace --debug-file /dev/tty' "$orca_log" \
+script --quiet --flush --command "exec ${isolated[*]} orca --debug-file /dev/tty" "$orca_log" \
     </dev/null >/dev/null 2>&1 &
 orca_pid=$!
 
@@ -146,6 +155,12 @@ heard 'Calculate push button.'
 key space
 # The worked example's result, as the two fields show it.
 heard 'Cross Talk Coefficient .00655, -43.67 dB'
+# The menu bar from the keyboard: F10 selects its Help title, Escape leaves
+# it with the focus back on Calculate.
+key F10
+heard 'Help'
+key Escape
+heard 'Calculate push button.'
 # The focus stayed on Calculate: the next Tab is New Configuration.
 key Tab
 heard 'New Configuration push button.'

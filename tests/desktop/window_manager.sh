@@ -11,39 +11,8 @@ source "$(dirname "$0")/../driver/xvfb_driver.sh"
 velmorad=$(realpath "$1")
 
 session_begin window-manager
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until "$window_timeout" wm_running || fail "openbox did not start: $(tail -n 3 "$work/openbox.log")"
-trap 'kill "$wm_pid" 2>/dev/null || true; session_end' EXIT
+start_window_manager
 
-# A window manager moves windows to make room for its frames, so screens are
-# found by title here, and the notice by the window it is transient for.
-titled() { xdo search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
-take_screen() {
-    local name=$1 id=$2 width height
-    read -r _ _ width height < <(window_geometry "$id")
-    current_screen=$name window=$id
-    client_width=$width
-    read -r _ _ _ client_height < <(screen_client "$name")
-    window_menu=$((height - client_height))
-}
-wait_titled() {
-    local name=$1 id=
-    found() { id=$(titled "$(screen_title "$name")") && [ -n "$id" ]; }
-    wait_until "$window_timeout" found || fail "$name did not appear under openbox"
-    take_screen "$name" "$id"
-}
-transient_of() {
-    local id
-    for id in $(xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*'); do
-        if xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q "window id # $(printf '0x%x' "$1")\$"; then
-            printf '%d\n' "$id"
-            return 0
-        fi
-    done
-    return 1
-}
 stacked_above() { # stacked_above A B: A is above B in the manager's stacking
     local order
     order=$(xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*' | while read -r w; do printf '%d\n' "$w"; done)

@@ -16,6 +16,7 @@
 #   expect_field CONTROL TEXT, open_chooser, open_microstrip, enter_example
 #   record_help_viewer, click_help, expect_help_launches N DOCUMENT, check_help BINARY DOCUMENT
 #   require_root WHAT, start_print_server default|nodefault
+#   start_window_manager, wait_titled NAME, transient_of ID
 #   wait_until SECONDS COMMAND..., fail MESSAGE, note MESSAGE, value_rows FILE CELL...
 
 # lpstat's answers and the program's messages are matched; keep them in English.
@@ -52,6 +53,7 @@ program_pid=
 program_hidden=()
 cups_dir=
 viewer_log=
+wm_pid=
 # The current screen, set by wait_for_screen: its name, its window, the
 # height in pixels of its menu bar above the client area, and that area's size.
 current_screen=
@@ -172,7 +174,7 @@ session_end() {
         wait "$program_pid" 2>/dev/null || true
     fi
     local pid
-    for pid in "${compositor_pid:-}" "$xvfb_pid"; do
+    for pid in "$wm_pid" "${compositor_pid:-}" "$xvfb_pid"; do
         [ -n "$pid" ] || continue
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
@@ -271,6 +273,51 @@ start_program() {
         exec "$binary"
     ) >>"$work/program.out" 2>>"$work/program.err" &
     program_pid=$!
+}
+
+# start_window_manager: openbox on the private server, up before the program
+# starts, ended with the session. A window manager moves windows to make room
+# for its frames, so under it screens are found by title (wait_titled) and a
+# notice by the window it is transient for (transient_of).
+start_window_manager() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    wait_until "$window_timeout" wm_running || fail "openbox did not start: $(tail -n 3 "$work/openbox.log")"
+}
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+titled() { xdo search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+
+# take_screen NAME ID: makes the window ID, which shows NAME, the current screen.
+take_screen() {
+    local name=$1 id=$2 width height
+    read -r _ _ width height < <(window_geometry "$id")
+    current_screen=$name window=$id
+    client_width=$width
+    read -r _ _ _ client_height < <(screen_client "$name")
+    window_menu=$((height - client_height))
+}
+
+# wait_titled NAME: under a window manager, waits for the first visible
+# window of the screen's title and makes it the current screen.
+wait_titled() {
+    local name=$1 id=
+    # shellcheck disable=SC2317 # called through wait_until
+    found() { id=$(titled "$(screen_title "$name")") && [ -n "$id" ]; }
+    wait_until "$window_timeout" found || fail "$name did not appear under openbox"
+    take_screen "$name" "$id"
+}
+
+# transient_of ID: the managed window that is transient for window ID.
+transient_of() {
+    local id
+    for id in $(xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*'); do
+        if xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q "window id # $(printf '0x%x' "$1")\$"; then
+            printf '%d\n' "$id"
+            return 0
+        fi
+    done
+    return 1
 }
 
 # A process that has exited stays a zombie until it is waited for.

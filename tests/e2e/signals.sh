@@ -4,7 +4,8 @@
 # screen's typed entries reach the value file (two signals back to back
 # included), the chooser saves, the opening screen writes nothing, and a save
 # that fails on a signal ends with status 1 and its line, with no window
-# waiting for a user.
+# waiting for a user; Quit clicks queued while the program was stopped save
+# once.
 #   tests/e2e/signals.sh BINARY
 set -euo pipefail
 
@@ -46,6 +47,29 @@ expect_exit 0
 value_rows "$work/example.dat" 8 0 0 0 2 2 4.5 12 10 5 -1 0
 expect_file "$work/example.dat"
 
+echo "signals: Quit clicked three times while stopped saves once"
+start_program "$binary"
+open_chooser
+open_microstrip
+enter Text1 7
+ready=$work/watching
+python3 "$(dirname "$0")/../driver/replacements.py" "$run_dir" velmorad.dat "$ready" >"$work/replacements" &
+watcher=$!
+wait_until "$read_timeout" test -e "$ready" || fail "the watch on the folder did not start"
+kill -STOP "$program_pid"
+click Command2 # Quit
+click Command2
+click Command2
+kill -CONT "$program_pid"
+expect_exit 0
+kill -TERM "$watcher"
+wait "$watcher" || fail "the watch on the folder failed"
+[ "$(cat "$work/replacements")" = 1 ] ||
+    fail "velmorad.dat was put in place $(cat "$work/replacements") times, not once"
+# micro opened with the example saved before, and 7 typed over its H.
+value_rows "$work/typed.dat" 7 0 0 0 2 2 4.5 12 10 5 -1 0
+expect_file "$work/typed.dat"
+
 echo "signals: a save that fails on SIGTERM ends with status 1"
 # A file-size limit of 0 makes every write to a file fail with EFBIG; SIGXFSZ
 # is ignored, as a shell's ulimit leaves it for a program that checks its
@@ -67,6 +91,6 @@ kill -TERM "$program_pid"
 expect_exit 1
 told() { grep -q "^velmorad: the entries were not saved: .*velmorad\\.dat.*: File too large$" "$work/program.err"; }
 wait_until "$read_timeout" told || fail "no line on standard error naming the file and the reason"
-expect_file "$work/example.dat"
+expect_file "$work/typed.dat"
 
 echo "signals: passed"

@@ -10,7 +10,10 @@
 #   save in e2 instead of the program being killed, and standard error gets
 #   one line with the file's full path, its control bytes escaped;
 # - without a display (DISPLAY unset, or naming no server): one line on
-#   standard error, status 1, the value file untouched.
+#   standard error, status 1, the value file untouched;
+# - with Qt's own options on the command line, naming another platform, a
+#   display that does not exist, another style and right-to-left: all are
+#   ignored, and the screens appear on the display as ever.
 #   tests/e2e/start_conditions.sh BINARY
 set -euo pipefail
 
@@ -107,5 +110,18 @@ for display in unset :31999; do
     cmp -s "$value_file" "$work/before.dat" || fail "velmorad.dat changed without a display"
     [ "$(ls -A "$run_dir")" = velmorad.dat ] || fail "the folder holds more: $(ls -A "$run_dir")"
 done
+
+echo "start-conditions: Qt's options on the command line"
+{
+    echo '#!/bin/bash'
+    printf 'exec %q -platform offscreen -display :31999 -style Windows -reverse\n' "$binary"
+} >"$work/options"
+chmod +x "$work/options"
+: >"$work/program.err"
+start_program "$work/options"
+open_chooser # on this display, its buttons where they always are
+click Command4 # Quit
+expect_exit 0
+[ ! -s "$work/program.err" ] || fail "the options brought messages: $(head -n 3 "$work/program.err")"
 
 echo "start-conditions: passed"

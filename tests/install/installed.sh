@@ -51,6 +51,14 @@ check_installed_files() {
     local svg=$prefix/share/icons/hicolor/scalable/apps/$icon.svg
     [ -f "$svg" ] || fail "the entry's icon $icon is not installed as $svg"
     [ "$(file --brief --mime-type "$svg")" = image/svg+xml ] || fail "$svg is not an SVG picture"
+    # Drawn from it at the theme's sizes, for desktops that load no SVG.
+    local size png
+    for size in 16 32 48 64 128 256; do
+        png=$prefix/share/icons/hicolor/${size}x$size/apps/$icon.png
+        [ -f "$png" ] || fail "the entry's icon $icon is not installed as $png"
+        file --brief "$png" | grep -q "^PNG image data, $size x $size," ||
+            fail "$png is not a $size x $size PNG picture: $(file --brief "$png")"
+    done
 
     # An RPATH into the build tree would let the program load what it finds there.
     local paths

@@ -112,21 +112,15 @@ void CalculatorTest::calculateShowsTheEstimate_data() {
     QTest::newRow("microstrip terminated, Yes 10/5: the worked example")
         << u"micro"_s << ExampleTyping() << kExampleCoefficient << kExampleDecibels;
     QTest::newRow("microstrip, neither option: unterminated")
-        << u"micro"_s
-        << QStringList{u"Text1=10"_s, u"Text5=1"_s, u"Text6=6"_s, u"Text7=4"_s, u"Text8=10"_s}
-        << u".5"_s << u"-6.02"_s;
+        << u"micro"_s << CompleteTyping(u"micro"_s) << u".5"_s << u"-6.02"_s;
     QTest::newRow("microstrip, No: hidden tolerances ignored")
         << u"micro"_s << QStringList{u"Option1"_s, u"Text9=abc"_s, u"Option2"_s, u"Text1=10"_s,
                                      u"Text5=1"_s, u"Text6=6"_s,   u"Text7=4"_s, u"Text8=10"_s}
         << u".5"_s << u"-6.02"_s;
     QTest::newRow("embedded, H1 5, H2 10")
-        << u"embed"_s << QStringList{u"Text1=5"_s,  u"Text2=10"_s,  u"Text5=0.5"_s,
-                                     u"Text6=20"_s, u"Text7=4.5"_s, u"Text8=8"_s}
-        << u".35971"_s << u"-8.88"_s;
+        << u"embed"_s << CompleteTyping(u"embed"_s) << u".35971"_s << u"-8.88"_s;
     QTest::newRow("stripline, traces offset")
-        << u"strip"_s << QStringList{u"Text1=10"_s, u"Text2=20"_s, u"Text3=20"_s,  u"Text4=10"_s,
-                                     u"Text5=1"_s,  u"Text6=3"_s,  u"Text7=4.2"_s, u"Text8=8"_s}
-        << u".21322"_s << u"-13.42"_s;
+        << u"strip"_s << CompleteTyping(u"strip"_s) << u".21322"_s << u"-13.42"_s;
     QTest::newRow("microstrip, tolerance 1e9: wider than the field")
         << u"micro"_s << QStringList{u"Text1=8"_s,  u"Text5=2"_s, u"Text6=2"_s,   u"Text7=4.5"_s,
                                      u"Text8=12"_s, u"Option1"_s, u"Text9=1e9"_s, u"Text10=5"_s}
@@ -164,18 +158,12 @@ void CalculatorTest::missingDataShowsOneNotice_data() {
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QString>("spoilt");
 
-    QTest::newRow("micro, D emptied")
-        << u"micro"_s
-        << QStringList{u"Text1=10"_s, u"Text5=1"_s, u"Text6=6"_s, u"Text7=4"_s, u"Text8=10"_s}
-        << u"Text8="_s;
+    QTest::newRow("micro, D emptied") << u"micro"_s << CompleteTyping(u"micro"_s) << u"Text8="_s;
     QTest::newRow("embed, H2 below 0.001")
-        << u"embed"_s << QStringList{u"Text1=5"_s,  u"Text2=10"_s,  u"Text5=0.5"_s,
-                                     u"Text6=20"_s, u"Text7=4.5"_s, u"Text8=8"_s}
-        << u"Text2=0.0009"_s;
+        << u"embed"_s << CompleteTyping(u"embed"_s) << u"Text2=0.0009"_s;
     QTest::newRow("strip with Yes, R tolerance not a number")
-        << u"strip"_s << QStringList{u"Text1=10"_s, u"Text2=20"_s, u"Text3=20"_s,  u"Text4=10"_s,
-                                     u"Text5=1"_s,  u"Text6=3"_s,  u"Text7=4.2"_s, u"Text8=8"_s,
-                                     u"Option1"_s,  u"Text9=10"_s, u"Text10=5"_s}
+        << u"strip"_s
+        << CompleteTyping(u"strip"_s) + QStringList{u"Option1"_s, u"Text9=10"_s, u"Text10=5"_s}
         << u"Text10=x"_s;
 }
 

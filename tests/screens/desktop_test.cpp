@@ -72,6 +72,12 @@ private Q_SLOTS:
     void announcementsLeaveTheFocusWhereItIs();
     void noticeIsKeptAboveTheCalculatorThatRaisedIt();
     void windowsAreFixedAndCannotBeMaximised();
+    void keysPressTheFocusedButtonOnly_data();
+    void keysPressTheFocusedButtonOnly();
+    void escapeClosesTheNoticesThatOkCloses_data();
+    void escapeClosesTheNoticesThatOkCloses();
+    void keyboardSelectsTheMenuBarOnHelp_data();
+    void keyboardSelectsTheMenuBarOnHelp();
 };
 
 void DesktopTest::themeChangesAfterTheStartDoNotReachTheScreens_data() {
@@ -340,14 +346,169 @@ void DesktopTest::noticeIsKeptAboveTheCalculatorThatRaisedIt() {
 
 void DesktopTest::windowsAreFixedAndCannotBeMaximised() {
     FlowHarness run;
+    run.print = [](QWidget&) { return Failure{"Printing failed.", "Try again."}; };
     run.startRun();
-    QVERIFY(run.play({kAgree, kToMicro, u"micro.Command4"_s}).isEmpty());
-    for (const QString& name : {u"c_open"_s, u"config"_s, u"micro"_s, u"e1"_s}) {
+    QVERIFY(run.play({kAgree, kToMicro, u"micro.Command4"_s, u"micro.Command3"_s}).isEmpty());
+    for (const QString& name : {u"c_open"_s, u"config"_s, u"micro"_s, u"e1"_s, u"e3"_s}) {
         const ScreenWindow* screen = run.window(name);
         QVERIFY2(!(screen->windowFlags() & Qt::WindowMaximizeButtonHint), qPrintable(name));
         QVERIFY2(screen->windowFlags() & Qt::WindowCloseButtonHint, qPrintable(name));
+        // A notice, like a dialog, cannot be minimised; a screen can.
+        QCOMPARE(bool(screen->windowFlags() & Qt::WindowMinimizeButtonHint),
+                 !name.startsWith(u'e'));
         QCOMPARE(screen->minimumSize(), screen->maximumSize());
     }
+}
+
+// Return and the keypad's Enter press the button that has the focus, as
+// Space does; in an entry field they press nothing, nor does Escape
+// anywhere on a main screen.
+void DesktopTest::keysPressTheFocusedButtonOnly_data() {
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("control");  // screen.control that gets the key
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<QString>("shownAfter");  // the main screen then on display
+    QTest::addColumn<bool>("notice");         // e1 on display then
+
+    const QStringList onMicro{kAgree, kToMicro};
+    const QString calculate = u"micro.Command4"_s;
+    const QString field = u"micro.Text1"_s;
+    QTest::newRow("Return on Agree")
+        << QStringList{} << kAgree << int(Qt::Key_Return) << false << u"config"_s << false;
+    QTest::newRow("keypad Enter on the chooser's microstrip button")
+        << QStringList{kAgree} << kToMicro << int(Qt::Key_Enter) << true << u"micro"_s << false;
+    QTest::newRow("Return on Calculate with nothing entered")
+        << onMicro << calculate << int(Qt::Key_Return) << false << u"micro"_s << true;
+    QTest::newRow("keypad Enter on Calculate")
+        << onMicro << calculate << int(Qt::Key_Enter) << true << u"micro"_s << true;
+    QTest::newRow("Return in an entry field")
+        << onMicro << field << int(Qt::Key_Return) << false << u"micro"_s << false;
+    QTest::newRow("keypad Enter in an entry field")
+        << onMicro << field << int(Qt::Key_Enter) << true << u"micro"_s << false;
+    QTest::newRow("Escape in an entry field")
+        << onMicro << field << int(Qt::Key_Escape) << false << u"micro"_s << false;
+    QTest::newRow("Escape on Quit")
+        << onMicro << u"micro.Command2"_s << int(Qt::Key_Escape) << false << u"micro"_s << false;
+    QTest::newRow("Return on the notice's OK")
+        << (onMicro + QStringList{calculate}) << u"e1.Command1"_s << int(Qt::Key_Return) << false
+        << u"micro"_s << false;
+}
+
+void DesktopTest::keysPressTheFocusedButtonOnly() {
+    QFETCH(QStringList, before);
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(bool, keypad);
+    QFETCH(QString, shownAfter);
+    QFETCH(bool, notice);
+    FlowHarness run;
+    run.startRun();
+    const QString played = run.play(before);
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    QWidget* target = run.control(control.section(u'.', 0, 0), control.section(u'.', 1));
+    QVERIFY(target);
+    QTest::keyClick(target, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(run.visibleMainScreen(), shownAfter);
+    const ScreenWindow* e1 = run.window(u"e1"_s);
+    QCOMPARE(e1 && e1->isVisible(), notice);
+    QCOMPARE(run.ends(), 0);
+}
+
+// Escape puts away the notices that only tell, as their OK does; the notice
+// of entries not saved waits for the user's answer.
+void DesktopTest::escapeClosesTheNoticesThatOkCloses_data() {
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QStringList>("raising");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("e1, missing data") << u"e1"_s << QStringList{u"micro.Command4"_s} << true;
+    QTest::newRow("e3, printing failed") << u"e3"_s << QStringList{u"micro.Command3"_s} << true;
+    QTest::newRow("e2, entries not saved") << u"e2"_s << QStringList{u"micro.Command2"_s} << false;
+}
+
+void DesktopTest::escapeClosesTheNoticesThatOkCloses() {
+    QFETCH(QString, notice);
+    QFETCH(QStringList, raising);
+    QFETCH(bool, closes);
+    // A value file that holds NUL bytes is not replaced at Quit unless the
+    // user says so in e2.
+    FlowHarness run(notice == u"e2" ? QByteArray("8\r\n\0\r\n", 6) + QByteArray("\r\n").repeated(34)
+                                    : kNoFile);
+    run.print = [](QWidget&) { return Failure{"Printing failed.", "Try again."}; };
+    run.startRun();
+    QVERIFY(run.play({kAgree, kToMicro}).isEmpty());
+    const QString played = run.play(raising);
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    ScreenWindow* shown = run.window(notice);
+    QVERIFY(shown && shown->isVisible());
+    QTest::keyClick(shown->focusWidget(), Qt::Key_Escape);
+    QCOMPARE(shown->isVisible(), !closes);
+    QCOMPARE(run.ends(), 0);
+    if (closes) {
+        QCOMPARE(run.visibleMainScreen(), u"micro"_s);
+    }
+}
+
+// A lone Alt, or F10, selects the menu bar on its Help title, drawn
+// highlighted; Left and Right move along the titles, Return chooses, and
+// Escape or the same key again leave with the focus back where it was.
+void DesktopTest::keyboardSelectsTheMenuBarOnHelp_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Alt") << int(Qt::Key_Alt);
+    QTest::newRow("F10") << int(Qt::Key_F10);
+}
+
+void DesktopTest::keyboardSelectsTheMenuBarOnHelp() {
+    QFETCH(int, key);
+    FlowHarness run;
+    run.startRun();
+    QVERIFY(run.play({kAgree, kToMicro}).isEmpty());
+    ScreenWindow* screen = run.window(u"micro"_s);
+    screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+    QWidget* field = run.control(u"micro"_s, u"Text1"_s);
+    field->setFocus();
+    QMenuBar* bar = screen->menuBar();
+    QAction* help = screen->helpAction();
+    QAction* second = bar->findChild<QAction*>(u"b"_s);
+    const auto press = [&](int pressed) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(pressed));
+    };
+    // The title drawn in the highlight's colour, or nullptr.
+    const auto highlighted = [&]() -> QAction* {
+        const QImage drawn = bar->grab().toImage();
+        const QColor colour = bar->palette().color(QPalette::Highlight);
+        for (QAction* title : bar->actions()) {
+            if (drawn.pixelColor(bar->actionGeometry(title).center()) == colour) {
+                return title;
+            }
+        }
+        return nullptr;
+    };
+
+    press(key);
+    QVERIFY(bar->hasFocus());
+    QCOMPARE(bar->activeAction(), help);
+    QCOMPARE(highlighted(), help);
+    press(Qt::Key_Left);
+    QCOMPARE(bar->activeAction(), second);
+    QCOMPARE(highlighted(), second);
+    press(Qt::Key_Right);
+    QCOMPARE(highlighted(), help);
+    press(Qt::Key_Return);
+    QCOMPARE(run.helpStarts(), 1);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(highlighted(), nullptr);
+
+    for (const int leaving : {int(Qt::Key_Escape), key}) {
+        press(key);
+        QCOMPARE(highlighted(), help);
+        press(leaving);
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(bar->activeAction(), nullptr);
+        QCOMPARE(highlighted(), nullptr);
+    }
+    QCOMPARE(run.helpStarts(), 1);
 }
 
 }  // namespace velmorad::screens::testing

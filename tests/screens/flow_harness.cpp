@@ -117,6 +117,18 @@ QStringList ExampleTyping() {
     return typing;
 }
 
+QStringList CompleteTyping(const QString& calculator) {
+    if (calculator == u"embed"_s) {
+        return {u"Text1=5"_s,  u"Text2=10"_s,  u"Text5=0.5"_s,
+                u"Text6=20"_s, u"Text7=4.5"_s, u"Text8=8"_s};
+    }
+    if (calculator == u"strip"_s) {
+        return {u"Text1=10"_s, u"Text2=20"_s, u"Text3=20"_s,  u"Text4=10"_s,
+                u"Text5=1"_s,  u"Text6=3"_s,  u"Text7=4.2"_s, u"Text8=8"_s};
+    }
+    return {u"Text1=10"_s, u"Text5=1"_s, u"Text6=6"_s, u"Text7=4"_s, u"Text8=10"_s};
+}
+
 QString ExampleRow() {
     QStringList cells(values::kCellsPerRow);
     for (const auto& [field, text] : velmorad::testing::kExampleEntries) {

@@ -78,6 +78,11 @@ inline QStringList Typed(const QString& screen, const QStringList& entries) {
 // order, with "Option1" (Yes) clicked before the tolerances it shows:
 // "Text1=8", ..., "Option1", "Text9=10", "Text10=5".
 QStringList ExampleTyping();
+// Entries that each calculator screen's estimate takes, neither option
+// chosen, as typed ("Text1=10", ...): micro, embed and strip give .5,
+// .35971 and .21322.
+QStringList CompleteTyping(const QString& calculator);
+
 // The worked example as a row of ValueFile(), "Yes" selected.
 QString ExampleRow();
 inline const QString kExampleCoefficient =

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void secondRunShowsWhatTheFirstQuitWith();
     void fileChangedDuringTheRun_data();
     void fileChangedDuringTheRun();
+    void clicksAfterTheEndDoNothing();
 };
 
 void FlowTest::scripts_data() {
@@ -401,6 +402,33 @@ void FlowTest::fileChangedDuringTheRun() {
     QCOMPARE(run.ends(), 1);
     QCOMPARE(run.status(), kEndedSaved);
     QCOMPARE(run.valueFile(), expected);
+}
+
+// Clicks the window system delivers after the end (queued while the process
+// was stopped, say) reach hidden screens: none of them stores, saves or ends
+// again.
+void FlowTest::clicksAfterTheEndDoNothing() {
+    FlowHarness run(kNoFile);
+    run.startRun();
+    QString played = run.play({kAgree, kToMicro, u"micro.Text1=7"_s, u"micro.Command2"_s});
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    QCOMPARE(run.ends(), 1);
+    const QByteArray saved = run.valueFile();
+    QFile file(run.directory() + u"/velmorad.dat"_s);
+    QVERIFY(file.remove());  // a save after the end would make it again
+
+    for (const QString& target : {u"micro.Command2"_s, u"micro.Command1"_s, u"config.Command4"_s}) {
+        if (auto* button =
+                run.control<QAbstractButton>(target.section(u'.', 0, 0), target.section(u'.', 1))) {
+            button->click();
+        }
+    }
+    CloseThroughFrame(*run.window(u"micro"_s));
+
+    QCOMPARE(run.ends(), 1);
+    QCOMPARE(run.visibleMainScreen(), QString());
+    QCOMPARE(run.valueFile(), kNoFile);
+    QVERIFY(!saved.isEmpty());
 }
 
 }  // namespace velmorad::screens::testing

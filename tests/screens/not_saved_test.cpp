@@ -10,17 +10,16 @@
 #include <QLabel>
 #include <QTest>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <grp.h>
-#include <pwd.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "common/other_user.h"
 #endif
 
 #include "common/files.h"
@@ -65,36 +64,60 @@ QString Reason(int errorNumber) {
 }
 #endif
 
-#ifdef _WIN32
-// The value file made read-only, which Windows refuses to replace, and
-// writable again.
+// The value file made read-only by its owner, and writable again.
 class ReadOnlyFile {
 public:
+#ifdef _WIN32
     explicit ReadOnlyFile(const QString& file) : file_(file.toStdWString()) {
         ::SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_READONLY);
     }
-    ~ReadOnlyFile() { ::SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_NORMAL); }
+    ~ReadOnlyFile() {
+        ::SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+#else
+    explicit ReadOnlyFile(const QString& file) : file_(QFile::encodeName(file).toStdString()) {
+        ::chmod(file_.c_str(), 0444);
+    }
+    ~ReadOnlyFile() {
+        ::chmod(file_.c_str(), 0644);
+    }
+#endif
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
 private:
+#ifdef _WIN32
     std::wstring file_;
-};
+#else
+    std::string file_;
 #endif
+};
 
-// The run's folder taken away (renamed aside) and brought back.
+// The run's folder removed, and made again with the file as it was, as a
+// user deletes a folder and restores it or a stick is pulled and put back.
 class MissingFolder {
 public:
-    explicit MissingFolder(QString folder) : folder_(std::move(folder)) {
-        QDir().rename(folder_, aside());
+    explicit MissingFolder(QString folder)
+        : folder_(std::move(folder)), file_(ReadFile(folder_ + u"/velmorad.dat"_s)) {
+        QDir(folder_).removeRecursively();
     }
-    ~MissingFolder() { QDir().rename(aside(), folder_); }
+    ~MissingFolder() {
+        QDir().mkpath(folder_);
+        QFile file(folder_ + u"/velmorad.dat"_s);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(file_);
+        }
+    }
     MissingFolder(const MissingFolder&) = delete;
     MissingFolder& operator=(const MissingFolder&) = delete;
 
 private:
-    [[nodiscard]] QString aside() const { return folder_ + u"-aside"_s; }
+    static QByteArray ReadFile(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     QString folder_;
+    QByteArray file_;
 };
 
 QString LabelText(const FlowHarness& run, const QString& name) {
@@ -106,7 +129,7 @@ QString LabelText(const FlowHarness& run, const QString& name) {
 // error, the notice alone on the display with the file and the reason, the
 // run not yet ended. Returns what is wrong, or an empty text.
 QString CheckNotice(const FlowHarness& run, const QString& errors, const QString& reason,
-                    const QString& firstButton) {
+                    const QString& advised, const QString& firstButton) {
     ScreenWindow* notice = run.window(u"e2"_s);
     // The path as the system writes it: backslashes on Windows.
     const QString file = QDir::toNativeSeparators(run.directory() + u"/velmorad.dat"_s);
@@ -136,7 +159,7 @@ QString CheckNotice(const FlowHarness& run, const QString& errors, const QString
         return u"the reason reads "_s + shownReason;
     }
     const QString advice = LabelText(run, u"Label1"_s);
-    if (!advice.startsWith(u"The entries were not saved"_s)) {
+    if (!advice.startsWith(u"The entries were not saved"_s) || !advice.contains(advised)) {
         return u"the heading reads "_s + advice;
     }
     // Each cause's advice is read whole: its wrapped lines fit the label.
@@ -161,40 +184,21 @@ QString CheckNotice(const FlowHarness& run, const QString& errors, const QString
 }
 
 #ifndef _WIN32
-// Runs as the unprivileged user nobody in a child process, which reports
-// through its exit status; the file's bytes are left for the parent to read.
+// Runs as the unprivileged user nobody in a child process; the file's bytes
+// are left for the parent to read.
 template <typename Body>
 QString AsNobody(const QString& folder, Body body) {
-    const passwd* nobody = getpwnam("nobody");
-    if (!nobody) {
-        return u"there is no user nobody"_s;
-    }
-    if (chown(QFile::encodeName(folder).constData(), nobody->pw_uid, nobody->pw_gid) != 0 ||
-        chown(QFile::encodeName(folder + u"/velmorad.dat"_s).constData(), nobody->pw_uid,
-              nobody->pw_gid) != 0) {
+    using velmorad::testing::kNobody;
+    if (chown(QFile::encodeName(folder).constData(), kNobody, kNobody) != 0 ||
+        chown(QFile::encodeName(folder + u"/velmorad.dat"_s).constData(), kNobody, kNobody) != 0) {
         return u"cannot hand the folder to nobody: "_s + Reason(errno);
     }
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
-            setuid(nobody->pw_uid) != 0) {
-            _exit(2);
+    return QString::fromStdString(velmorad::testing::InChild([&body]() -> std::string {
+        if (!velmorad::testing::BecomeNobody()) {
+            return "cannot become nobody";
         }
-        const QString problem = body();
-        if (!problem.isEmpty()) {
-            std::fprintf(stderr, "as nobody: %s\n", qPrintable(problem));
-        }
-        std::fflush(nullptr);
-        _exit(problem.isEmpty() ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) {
-        return u"cannot run a child process"_s;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0
-               ? QString()
-               : u"the unprivileged run failed (status "_s + QString::number(status) + u')';
+        return body().toStdString();
+    }));
 }
 #endif
 
@@ -221,6 +225,7 @@ void NotSavedTest::failedSaveIsTold_data() {
     // "size limit", "mode 000" (POSIX), "read-only" (Windows), "missing folder", or none
     QTest::addColumn<QString>("cause");
     QTest::addColumn<QString>("reason");  // null: the system's own words, whatever they are
+    QTest::addColumn<QString>("advice");  // what the heading says to do, in part
     QTest::addColumn<QString>("firstButton");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<int>("status");
@@ -232,55 +237,71 @@ void NotSavedTest::failedSaveIsTold_data() {
     const QString end = u"e2.Command2"_s;
     const QString close = u"close e2"_s;
     const QString utf16 = u"it is UTF-16 text, which is not the format of this file"_s;
+    const QString replaceIt = u"Replace it with this run's entries?"_s;
+    const QString putBack = u"no longer there. Put it back"_s;
 
 #ifdef _WIN32
     const QString gone;  // the system's own words
-    QTest::newRow("read-only file, Try Again once writable: saved")
-        << kStored << u"read-only"_s << QString() << tryAgain << write << kEndedSaved
-        << kSavedOverStored;
-    QTest::newRow("read-only file, End Without Saving: the file byte for byte")
-        << kStored << u"read-only"_s << QString() << tryAgain << end << kEndedNotSaved << kStored;
+    const QString readOnly = u"Clear Read-only in its properties"_s;
 #else
     const QString gone = Reason(ENOENT);
+    const QString readOnly = u"Allow writing to it again"_s;
     QTest::newRow("size limit (EFBIG), Try Again once lifted: saved")
-        << kStored << u"size limit"_s << Reason(EFBIG) << tryAgain << write << kEndedSaved
-        << kSavedOverStored;
+        << kStored << u"size limit"_s << Reason(EFBIG) << u"Free some space"_s << tryAgain << write
+        << kEndedSaved << kSavedOverStored;
     QTest::newRow("size limit, End Without Saving: the file byte for byte")
-        << kStored << u"size limit"_s << Reason(EFBIG) << tryAgain << end << kEndedNotSaved
-        << kStored;
+        << kStored << u"size limit"_s << Reason(EFBIG) << u"Free some space"_s << tryAgain << end
+        << kEndedNotSaved << kStored;
     QTest::newRow("mode 000 to its owner, Replace It: written")
-        << kStored << u"mode 000"_s << Reason(EACCES) << replace << write << kEndedSaved
-        << kSavedFromEmpty;
+        << kStored << u"mode 000"_s << Reason(EACCES) << replaceIt << replace << write
+        << kEndedSaved << kSavedFromEmpty;
     QTest::newRow("mode 000 to its owner, frame close: kept byte for byte")
-        << kStored << u"mode 000"_s << Reason(EACCES) << replace << close << kEndedNotSaved
-        << kStored;
+        << kStored << u"mode 000"_s << Reason(EACCES) << replaceIt << replace << close
+        << kEndedNotSaved << kStored;
 #endif
-    QTest::newRow("missing folder, Try Again once back: saved")
-        << kStored << u"missing folder"_s << gone << tryAgain << write << kEndedSaved
+    // Made read-only by its owner: POSIX words its reason itself.
+    const QString readOnlyReason =
+#ifdef _WIN32
+        QString();
+#else
+        u"the file is read-only"_s;
+#endif
+    QTest::newRow("read-only file, Try Again once writable: saved")
+        << kStored << u"read-only"_s << readOnlyReason << readOnly << tryAgain << write
+        << kEndedSaved << kSavedOverStored;
+    QTest::newRow("read-only file, End Without Saving: the file byte for byte")
+        << kStored << u"read-only"_s << readOnlyReason << readOnly << tryAgain << end
+        << kEndedNotSaved << kStored;
+    QTest::newRow("missing folder, Try Again once made again: saved")
+        << kStored << u"missing folder"_s << gone << putBack << tryAgain << write << kEndedSaved
         << kSavedOverStored;
     QTest::newRow("missing folder, frame close: End Without Saving")
-        << kStored << u"missing folder"_s << gone << tryAgain << close << kEndedNotSaved << kStored;
+        << kStored << u"missing folder"_s << gone << putBack << tryAgain << close << kEndedNotSaved
+        << kStored;
     QTest::newRow("UTF-16 file, Replace It: written")
-        << kUtf16Stored << QString() << utf16 << replace << write << kEndedSaved << kSavedFromEmpty;
+        << kUtf16Stored << QString() << utf16 << replaceIt << replace << write << kEndedSaved
+        << kSavedFromEmpty;
     QTest::newRow("UTF-16 file, End Without Saving: kept byte for byte")
-        << kUtf16Stored << QString() << utf16 << replace << end << kEndedNotSaved << kUtf16Stored;
+        << kUtf16Stored << QString() << utf16 << replaceIt << replace << end << kEndedNotSaved
+        << kUtf16Stored;
     const QString handEdited =
         u"line 13 holds \"2,5\", which is not a number this program can read"_s;
     QTest::newRow("a hand-edited line 13, Replace It: written without it")
-        << kHandEdited << QString() << handEdited << replace << write << kEndedSaved
+        << kHandEdited << QString() << handEdited << replaceIt << replace << write << kEndedSaved
         << kSavedOverStored;
     QTest::newRow("a hand-edited line 13, End Without Saving: kept byte for byte")
-        << kHandEdited << QString() << handEdited << replace << end << kEndedNotSaved
+        << kHandEdited << QString() << handEdited << replaceIt << replace << end << kEndedNotSaved
         << kHandEdited;
     QTest::newRow("NUL bytes, frame close: kept byte for byte")
-        << kWithNul << QString() << u"it holds NUL bytes, so it is not plain text"_s << replace
-        << close << kEndedNotSaved << kWithNul;
+        << kWithNul << QString() << u"it holds NUL bytes, so it is not plain text"_s << replaceIt
+        << replace << close << kEndedNotSaved << kWithNul;
 }
 
 void NotSavedTest::failedSaveIsTold() {
     QFETCH(QByteArray, before);
     QFETCH(QString, cause);
     QFETCH(QString, reason);
+    QFETCH(QString, advice);
     QFETCH(QString, firstButton);
     QFETCH(QString, answer);
     QFETCH(int, status);
@@ -294,12 +315,11 @@ void NotSavedTest::failedSaveIsTold() {
         }
         CapturedErrors errors;
         {
-#ifdef _WIN32
             std::optional<ReadOnlyFile> readOnly;
             if (cause == u"read-only") {
                 readOnly.emplace(run.directory() + u"/velmorad.dat"_s);
             }
-#else
+#ifndef _WIN32
             std::optional<FileSizeLimit> limit;
             if (cause == u"size limit") {
                 limit.emplace(10);
@@ -313,7 +333,7 @@ void NotSavedTest::failedSaveIsTold() {
                 return played;
             }
         }
-        if (QString problem = CheckNotice(run, errors.text(), reason, firstButton);
+        if (QString problem = CheckNotice(run, errors.text(), reason, advice, firstButton);
             !problem.isEmpty()) {
             return problem;
         }
@@ -329,9 +349,11 @@ void NotSavedTest::failedSaveIsTold() {
 
     QString problem;
 #ifndef _WIN32
-    if (cause == u"mode 000") {
-        QVERIFY(QFile::setPermissions(run.directory() + u"/velmorad.dat"_s, {}));
-        // Root reads any file: the run has to be someone else's.
+    if (cause == u"mode 000" || cause == u"read-only") {
+        if (cause == u"mode 000") {
+            QVERIFY(QFile::setPermissions(run.directory() + u"/velmorad.dat"_s, {}));
+        }
+        // Root reads and writes any file: the run has to be someone else's.
         problem = geteuid() == 0 ? AsNobody(run.directory(), body) : body();
     } else {
         problem = body();
@@ -424,12 +446,9 @@ void NotSavedTest::sessionQuitEventSavesTheEntries() {
     QVERIFY2(played.isEmpty(), qPrintable(played));
     int declined = 0;
     QuitRequestFilter filter([&run, &declined] {
-        if (run.flow().ended()) {
-            ++declined;
-            return false;
-        }
-        run.flow().endOnRequest();
-        return true;
+        const bool taken = run.flow().takeEndRequest();
+        declined += taken ? 0 : 1;
+        return taken;
     });
     QCoreApplication::instance()->installEventFilter(&filter);
     QEvent quit(QEvent::Quit);

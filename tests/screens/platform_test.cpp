@@ -11,9 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
-#include <iostream>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
 #include "flow_harness.h"
@@ -147,12 +145,14 @@ void PlatformTest::helpWithoutAnyViewerSaysSoOnce() {
     QTemporaryDir empty;
     QVERIFY(empty.isValid());
     qputenv("PATH", empty.path().toUtf8());
-    std::ostringstream said;
-    std::streambuf* standardError = std::cerr.rdbuf(said.rdbuf());
-    const Failure failure = StartHelpViewer();
-    std::cerr.rdbuf(standardError);
+    Failure failure;
+    std::string line;
+    {
+        const CapturedErrors said;
+        failure = StartHelpViewer();
+        line = said.text().toStdString();
+    }
     qputenv("PATH", path);
-    const std::string line = said.str();
     QCOMPARE(std::count(line.begin(), line.end(), '\n'), 1);
 #ifdef Q_OS_WIN
     constexpr std::string_view kTold =
@@ -170,17 +170,9 @@ void PlatformTest::helpWithoutAnyViewerSaysSoOnce() {
 void PlatformTest::printFormPrintsTheScreenAsItIs_data() {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QStringList>("entries");
-    QTest::newRow("micro") << u"micro"_s
-                           << QStringList{u"micro.Text1=10"_s, u"micro.Text5=1"_s,
-                                          u"micro.Text6=6"_s, u"micro.Text7=4"_s,
-                                          u"micro.Text8=10"_s};
-    QTest::newRow("embed") << u"embed"_s << QStringList{u"embed.Text1=5"_s,   u"embed.Text2=10"_s,
-                                                        u"embed.Text5=0.5"_s, u"embed.Text6=20"_s,
-                                                        u"embed.Text7=4.5"_s, u"embed.Text8=8"_s};
-    QTest::newRow("strip") << u"strip"_s << QStringList{u"strip.Text1=10"_s,  u"strip.Text2=20"_s,
-                                                        u"strip.Text3=20"_s,  u"strip.Text4=10"_s,
-                                                        u"strip.Text5=1"_s,   u"strip.Text6=3"_s,
-                                                        u"strip.Text7=4.2"_s, u"strip.Text8=8"_s};
+    for (const QString& screen : {u"micro"_s, u"embed"_s, u"strip"_s}) {
+        QTest::newRow(qPrintable(screen)) << screen << Typed(screen, CompleteTyping(screen));
+    }
 }
 
 // Print Form before and after Calculate, each time through a PDF printer

@@ -12,6 +12,7 @@
 namespace velmorad::values {
 namespace {
 
+using testing::FakeScreen;
 using testing::kCaseName;
 using testing::SameBits;
 using velmorad::testing::PrintTo;
@@ -21,33 +22,6 @@ constexpr calc::Configuration kEmbedded = calc::Configuration::EmbeddedMicrostri
 constexpr calc::Configuration kStripline = calc::Configuration::Stripline;
 
 constexpr Cell kEmpty = std::nullopt;
-
-// A calculator screen as freshly loaded: "No" selected, tolerance rows hidden.
-// Setting an option true acts like the user's click; setting it false only
-// clears it.
-class FakeScreen final : public CalculatorFields {
-public:
-    std::array<std::string, calc::kEntryFieldCount> texts;
-    bool yes = false;
-    bool no = true;
-    bool toleranceRowsShown = false;
-
-    [[nodiscard]] std::string fieldText(calc::Field field) const override {
-        return texts.at(calc::IndexOf(field));
-    }
-    void setFieldText(calc::Field field, std::string_view text) override {
-        texts.at(calc::IndexOf(field)) = std::string(text);
-    }
-    [[nodiscard]] bool optionSelected(int field) const override {
-        return field == kYesCell ? yes : no;
-    }
-    void setOptionTrue(int field) override {
-        yes = field == kYesCell;
-        no = !yes;
-        toleranceRowsShown = yes;
-    }
-    void setOptionFalse(int field) override { (field == kYesCell ? yes : no) = false; }
-};
 
 std::vector<Cell> Row(const ValueTable& table, int configuration) {
     std::vector<Cell> row;

@@ -111,12 +111,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReadCase{"DanglingLink", LinkTo("gone", [](const fs::path&) { return std::string(); }),
                  Outcome::Missing, ""},
-        ReadCase{"Folder", MakeFolder, Outcome::Unreadable, "it is a folder, not a regular file"},
-        ReadCase{"Fifo", MakeFifo, Outcome::Unreadable, "it is a named pipe, not a regular file"},
-        ReadCase{"Socket", MakeSocket, Outcome::Unreadable, "it is a socket, not a regular file"},
-        ReadCase{"Device", MakeDevice, Outcome::Unreadable, "it is a device, not a regular file"},
-        ReadCase{"LinkToADevice", LinkTo("zero", MakeDevice), Outcome::Unreadable,
-                 "it is a device, not a regular file"},
         // Reading a process's memory at address 0 fails with a real EIO.
         ReadCase{"InputOutputError",
                  [](const fs::path& file) {
@@ -135,6 +129,59 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NulBytes", Holding("1\r\n\0\0\r\n"s), Outcome::Unreadable,
                  "it holds NUL bytes, so it is not plain text"}),
     kCaseName);
+
+// --- What is not a regular file: never read, never replaced --------------------
+
+struct NotRegularCase {
+    const char* name;
+    Maker plant;
+    const char* reason;
+};
+
+const NotRegularCase kNotRegular[] = {
+    {"Folder", MakeFolder, "it is a folder, not a regular file"},
+    {"Fifo", MakeFifo, "it is a named pipe, not a regular file"},
+    {"Socket", MakeSocket, "it is a socket, not a regular file"},
+    {"Device", MakeDevice, "it is a device, not a regular file"},
+    {"LinkToADevice", LinkTo("zero", MakeDevice), "it is a device, not a regular file"},
+    {"LinkToAFifo", LinkTo("pipe", MakeFifo), "it is a named pipe, not a regular file"},
+};
+
+class NotRegularTest : public ValueFileTest,
+                       public ::testing::WithParamInterface<NotRegularCase> {};
+
+// The table held a number before, and keeps it.
+TEST_P(NotRegularTest, ReadingFindsItUnreadable) {
+    if (const std::string why = GetParam().plant(file()); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    ValueTable table;
+    table.setCell(1, 1, 7.0);
+
+    const ReadResult result = ReadValueFile(table, dir_);
+
+    EXPECT_EQ(result.outcome, Outcome::Unreadable);
+    EXPECT_EQ(result.reason, GetParam().reason);
+    EXPECT_EQ(result.path, fs::absolute(file()));
+    EXPECT_EQ(table.cell(1, 1), 7.0);
+}
+
+TEST_P(NotRegularTest, SavingRefusesToReplaceIt) {
+    if (const std::string why = GetParam().plant(file()); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const auto before = Snapshot(dir_);
+
+    const WriteResult result = WriteValueFile(SomeTable(), dir_);
+
+    EXPECT_EQ(result.outcome, WriteResult::Outcome::Failed);
+    EXPECT_EQ(result.reason, GetParam().reason);
+    EXPECT_NE(result.message.find(GetParam().reason), std::string::npos) << result.message;
+    EXPECT_EQ(result.path, fs::absolute(file()));
+    EXPECT_EQ(Snapshot(dir_), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotRegularTest, ::testing::ValuesIn(kNotRegular), kCaseName);
 
 // An unprivileged user, for whom permissions count (root reads anything).
 struct DeniedCase {
@@ -208,41 +255,6 @@ TEST_F(ValueFileTest, ReplacedModeZeroFileCanBeReadBack) {
 
 // --- Saves that are refused ----------------------------------------------------
 
-struct RefusalCase {
-    const char* name;
-    Maker plant;
-    const char* reason;
-};
-
-class SaveRefusalTest : public ValueFileTest, public ::testing::WithParamInterface<RefusalCase> {};
-
-TEST_P(SaveRefusalTest, OnlyARegularFileIsReplaced) {
-    if (const std::string why = GetParam().plant(file()); !why.empty()) {
-        GTEST_SKIP() << why;
-    }
-    const auto before = Snapshot(dir_);
-
-    const WriteResult result = WriteValueFile(SomeTable(), dir_);
-
-    EXPECT_EQ(result.outcome, WriteResult::Outcome::Failed);
-    EXPECT_EQ(result.reason, GetParam().reason);
-    EXPECT_NE(result.message.find(GetParam().reason), std::string::npos) << result.message;
-    EXPECT_EQ(result.path, fs::absolute(file()));
-    EXPECT_EQ(Snapshot(dir_), before);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    NotRegular, SaveRefusalTest,
-    ::testing::Values(RefusalCase{"Folder", MakeFolder, "it is a folder, not a regular file"},
-                      RefusalCase{"Fifo", MakeFifo, "it is a named pipe, not a regular file"},
-                      RefusalCase{"Socket", MakeSocket, "it is a socket, not a regular file"},
-                      RefusalCase{"Device", MakeDevice, "it is a device, not a regular file"},
-                      RefusalCase{"LinkToADevice", LinkTo("zero", MakeDevice),
-                                  "it is a device, not a regular file"},
-                      RefusalCase{"LinkToAFifo", LinkTo("pipe", MakeFifo),
-                                  "it is a named pipe, not a regular file"}),
-    kCaseName);
-
 // A link in a folder "shared" of the given mode and owner, made by the given
 // user, to a root-only file beside the folder; the test runs as root.
 struct LinkCase {
@@ -291,6 +303,116 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"SharedButNotSticky", 0777, 0, kNobody, true},
                       LinkCase{"StickyButNotWritableByAll", 01775, 0, kNobody, true}),
     kCaseName);
+
+// --- Files of the user's and of others, saved to by an unprivileged user --------
+
+// The folder and the file as their owners left them; the save runs as nobody.
+// A file its owner made read-only stays as it is. A shared sticky folder lets
+// no one rename over another user's file, which is then written in place
+// where that user left it writable.
+struct OwnedCase {
+    const char* name;
+    mode_t folderMode;
+    uid_t folderOwner;
+    mode_t fileMode;
+    uid_t fileOwner;
+    const char* refusal;  // the reason, or nullptr where the save succeeds
+};
+
+class OwnedFileTest : public ValueFileTest, public ::testing::WithParamInterface<OwnedCase> {};
+
+TEST_P(OwnedFileTest, SavesUnlessTheFileWasMadeReadOnly) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give files to other users";
+    }
+    const OwnedCase& c = GetParam();
+    const fs::path folder = dir_ / "shared";
+    fs::create_directory(folder);
+    const fs::path file = folder / kValueFileName;
+    WriteBytes(file, kPrevious);
+    ASSERT_EQ(::chown(file.c_str(), c.fileOwner, c.fileOwner), 0);
+    ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+    ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+
+    VELMORAD_EXPECT_CHILD(InChild([&]() -> std::string {
+        if (!BecomeNobody()) {
+            return "cannot become nobody";
+        }
+        const WriteResult result = WriteValueFile(SomeTable(), folder);
+        if (!c.refusal) {
+            return result ? std::string() : "the save failed: " + result.message;
+        }
+        if (result || result.reason != c.refusal || result.trouble != SaveTrouble::ReadOnlyFile) {
+            return "not refused as read-only: " + result.message;
+        }
+        return {};
+    }));
+    EXPECT_EQ(ReadBytes(file), c.refusal ? kPrevious : ValueFileText(SomeTable()));
+    EXPECT_EQ(Entries(folder), std::set<std::string>{std::string(kValueFileName)});
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.fileMode);
+    EXPECT_EQ(info.st_uid, c.fileOwner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, OwnedFileTest,
+                         ::testing::Values(OwnedCase{"OwnFileMadeReadOnly", 0755, kNobody, 0444,
+                                                     kNobody, "the file is read-only"},
+                                           OwnedCase{"AnotherUsersWritableFileInAStickyFolder",
+                                                     01777, 0, 0666, 0, nullptr},
+                                           OwnedCase{"AnotherUsersReadOnlyFileInAStickyFolder",
+                                                     01777, 0, 0644, 0, "the file is read-only"},
+                                           OwnedCase{"OwnFileInAnotherUsersStickyFolder", 01777, 0,
+                                                     0644, kNobody, nullptr}),
+                         kCaseName);
+
+// A working folder deeper than the system's path limit: the file is opened
+// relative to the folder, so the save and the next reading work as anywhere;
+// only the messages name the whole path.
+TEST_F(ValueFileTest, FolderDeeperThanThePathLimitIsSavedAndRead) {
+    const std::string level(200, 'd');
+    constexpr int kLevels = 25;  // 25 * 201 bytes, beyond PATH_MAX (4096)
+    VELMORAD_EXPECT_CHILD(InChild([&]() -> std::string {
+        if (::chdir(dir_.c_str()) != 0) {
+            return "cannot enter the test folder";
+        }
+        for (int depth = 0; depth < kLevels; ++depth) {
+            if (::mkdir(level.c_str(), 0755) != 0 || ::chdir(level.c_str()) != 0) {
+                return std::string("cannot go deeper: ") + std::strerror(errno);
+            }
+        }
+        std::string absolute = dir_.string();
+        for (int depth = 0; depth < kLevels; ++depth) {
+            absolute += "/" + level;
+        }
+        if (const int fd = ::open(absolute.c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
+            ::close(fd);
+            return "skip: the system opens a path this long";
+        }
+        if (errno != ENAMETOOLONG) {
+            return std::string("the folder's path fails otherwise: ") + std::strerror(errno);
+        }
+        std::string problem;
+        const WriteResult written = WriteValueFile(SomeTable());
+        ValueTable read;
+        const ReadResult reading = ReadValueFile(read);
+        if (!written) {
+            problem = "the save failed: " + written.message;
+        } else if (reading.outcome != Outcome::Read || !SameBits(read, SomeTable())) {
+            problem = "the saved file does not read back: " + reading.reason;
+        } else if (!PathText(written.path).ends_with(level + "/velmorad.dat")) {
+            problem = "the file is named " + PathText(written.path);
+        }
+        ::unlink(std::string(kValueFileName).c_str());
+        for (int depth = 0; depth < kLevels; ++depth) {
+            if (::chdir("..") != 0 || ::rmdir(level.c_str()) != 0) {
+                return problem + "; cannot clear up: " + std::strerror(errno);
+            }
+        }
+        return problem;
+    }));
+}
 
 // --- Full disks and the overwrite in place -------------------------------------
 

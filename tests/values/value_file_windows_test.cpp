@@ -160,6 +160,7 @@ struct Failure {
     // Prepares the folder; returns the folder to write into. What it returns
     // in `held` stays open for the length of the write.
     std::function<fs::path(const fs::path& dir, HANDLE& held)> prepare;
+    SaveTrouble trouble;  // what the user is advised after
 };
 
 class SaveFailureTest : public ValueFileWindowsTest,
@@ -179,6 +180,7 @@ TEST_P(SaveFailureTest, FailsAndKeepsThePreviousFile) {
 
     EXPECT_FALSE(result);
     EXPECT_FALSE(result.reason.empty());
+    EXPECT_EQ(result.trouble, GetParam().trouble) << result.reason;
     EXPECT_NE(result.message.find("velmorad.dat"), std::string::npos) << result.message;
     EXPECT_EQ(ReadBytes(file()), previous);
     EXPECT_EQ(Entries(), before);
@@ -186,27 +188,31 @@ TEST_P(SaveFailureTest, FailsAndKeepsThePreviousFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, SaveFailureTest,
-    ::testing::Values(Failure{"ReadOnlyFile",
-                              [](const fs::path& dir, HANDLE& /*held*/) {
-                                  ::SetFileAttributesW((dir / kValueFileName).c_str(),
-                                                       FILE_ATTRIBUTE_READONLY);
-                                  return dir;
-                              }},
-                      Failure{"FileHeldOpenWithoutSharing",
-                              [](const fs::path& dir, HANDLE& held) {
-                                  held = ::CreateFileW((dir / kValueFileName).c_str(), GENERIC_READ,
-                                                       0, nullptr, OPEN_EXISTING,
-                                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-                                  return dir;
-                              }},
-                      Failure{"MissingFolder", [](const fs::path& dir,
-                                                  HANDLE& /*held*/) { return dir / L"missing"; }},
-                      Failure{"FolderNamedLikeTheFile",
-                              [](const fs::path& dir, HANDLE& /*held*/) {
-                                  const fs::path inner = dir / L"inner";
-                                  fs::create_directories(inner / kValueFileName);
-                                  return inner;
-                              }}),
+    ::testing::Values(
+        Failure{"ReadOnlyFile",
+                [](const fs::path& dir, HANDLE& /*held*/) {
+                    ::SetFileAttributesW((dir / kValueFileName).c_str(), FILE_ATTRIBUTE_READONLY);
+                    return dir;
+                },
+                SaveTrouble::ReadOnlyFile},
+        Failure{"FileHeldOpenWithoutSharing",
+                [](const fs::path& dir, HANDLE& held) {
+                    held = ::CreateFileW((dir / kValueFileName).c_str(), GENERIC_READ, 0, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                    return dir;
+                },
+                // Wine, as Windows, denies access to a file held open.
+                SaveTrouble::NotPermitted},
+        Failure{"MissingFolder",
+                [](const fs::path& dir, HANDLE& /*held*/) { return dir / L"missing"; },
+                SaveTrouble::FolderGone},
+        Failure{"FolderNamedLikeTheFile",
+                [](const fs::path& dir, HANDLE& /*held*/) {
+                    const fs::path inner = dir / L"inner";
+                    fs::create_directories(inner / kValueFileName);
+                    return inner;
+                },
+                SaveTrouble::Other}),
     [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,8 +11,7 @@ source "$(dirname "$0")/../../scripts/windows-env.sh"
 source "$(dirname "$0")/../driver/xvfb_driver.sh"
 binary=$(program_argument "${1:-}")
 
-readonly message_timeout=5  # seconds for the message to appear
-readonly desktop_timeout=30 # seconds for Wine's display-less desktop to end
+readonly message_timeout=5 # seconds for the message to appear
 
 wine_reg() { (unset DISPLAY && timeout 60 "$VELMORAD_WINE" reg "$@" </dev/null >/dev/null 2>&1); }
 restore_viewer() {
@@ -24,10 +23,9 @@ restore_viewer() {
 session_begin no-help-viewer
 trap restore_viewer EXIT
 wine_reg delete 'HKCR\.html' /f || fail "the prefix's HTML viewer could not be taken away"
-# reg ran without a display: the program starts once the desktop Wine made
-# for it has ended.
-wait_until "$desktop_timeout" velmorad_wine_desktop_ended ||
-    fail "Wine's display-less desktop did not end within ${desktop_timeout}s"
+# The tests before ran without a display: the program starts without the
+# desktop Wine made for them.
+velmorad_wine_restart
 
 start_program "$binary"
 open_chooser

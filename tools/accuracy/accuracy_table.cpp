@@ -18,26 +18,6 @@ namespace {
 
 using calc::Configuration;
 
-// Column numbers of kHeader, counted from 0.
-enum Column : std::size_t {
-    ConfigurationColumn,
-    WidthColumn,
-    ThicknessColumn,
-    ErColumn,
-    H1Column,
-    H2Column,
-    H1aColumn,
-    H1bColumn,
-    H2aColumn,
-    H2bColumn,
-    CoverColumn,
-    DistanceColumn,
-    KbFieldColumn,
-    EstimateColumn,
-    RatioColumn,
-    ColumnCount
-};
-
 // A rise time of 1 ns against the two-way delay of runs this long (inches):
 // far beyond the rise time, so the delay ratio is clamped to 1. The estimate
 // is taken at two lengths to make sure.

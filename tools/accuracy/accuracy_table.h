@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,9 +10,37 @@ namespace velmorad::accuracy {
 // The columns of the field-solver comparison (docs/accuracy/field-solver.csv).
 // Heights are the program's entries in mils; kb_field is the solver's
 // near-end coefficient, estimate the program's, ratio = estimate / kb_field.
+// The solver's other figures follow: the even and odd modes' effective
+// permittivities (empty for a pair at two heights), Lm/L, Cm/C and the
+// far-end coefficient kf_field = (Lm/L - Cm/C) / 2.
 inline constexpr std::string_view kHeader =
     "configuration,w_mil,t_mil,er,h1_mil,h2_mil,h1a_mil,h1b_mil,h2a_mil,h2b_mil,cover_mil,d_mil,"
-    "kb_field,estimate,ratio";
+    "kb_field,estimate,ratio,er_eff_even,er_eff_odd,lm_over_l,cm_over_c,kf_field";
+
+// Column numbers of kHeader, counted from 0.
+enum Column : std::size_t {
+    ConfigurationColumn,
+    WidthColumn,
+    ThicknessColumn,
+    ErColumn,
+    H1Column,
+    H2Column,
+    H1aColumn,
+    H1bColumn,
+    H2aColumn,
+    H2bColumn,
+    CoverColumn,
+    DistanceColumn,
+    KbFieldColumn,
+    EstimateColumn,
+    RatioColumn,
+    ErEffEvenColumn,
+    ErEffOddColumn,
+    LmOverLColumn,
+    CmOverCColumn,
+    KfFieldColumn,
+    ColumnCount
+};
 
 // The cells of one line, split at every comma (the table quotes nothing).
 std::vector<std::string> SplitCells(std::string_view line);

@@ -38,14 +38,14 @@ def reference_height(row):
 
 def series_label(row):
     """What tells one set of rows of a cross-section from another."""
-    w = f"w {row['w_mil']} mil"
+    w = f"w {row['w_mil']}"
     er = f"Er {row['er']}"
     configuration = row["configuration"]
     if configuration == "microstrip":
-        return f"{w}, {er}"
+        return f"{w} mil, {er}"
     if configuration == "embedded_microstrip":
-        return f"H1 {row['h1_mil']}, H2 {row['h2_mil']} mil, {er}"
-    return f"{stripline_heights(row)}, {er}"
+        return f"{w}, H1 {row['h1_mil']}, H2 {row['h2_mil']} mil, {er}"
+    return f"{w}, {stripline_heights(row)}, {er}"
 
 
 def stripline_heights(row):
@@ -68,53 +68,87 @@ def heights_label(row):
     if configuration == "microstrip":
         return "every width and Er"
     if configuration == "embedded_microstrip":
-        return f"H1 {row['h1_mil']}, H2 {row['h2_mil']} mil"
-    return stripline_heights(row)
+        return f"H1 {row['h1_mil']}, H2 {row['h2_mil']} mil, every width and Er"
+    return f"{stripline_heights(row)}, every width and Er"
+
+
+# Each series has its own marker and line style as well as its colour, so
+# that a grey print tells them apart; markers alternate filled and open, the
+# open ones larger, so that a series lying on another stays visible.
+MARKERS = ("o", "s", "^", "D", "v", "P", "X", "*")
+LINE_STYLES = ("-", "--", "-.", ":", (0, (5, 1, 1, 1)), (0, (3, 1, 1, 1, 1, 1)),
+               (0, (1, 1)), (0, (6, 2)))
+# Text sizes in points; the chart is drawn at the width the help page shows
+# it, so they stay this size on a page 420 px wide.
+FONT_SIZE = 10.5
+LEGEND_SIZE = 10
+PLOTS_HEIGHT = 6.4  # inches, the two plots with their titles and labels
+
+
+def series_style(index, colour):
+    filled = index % 2 == 0
+    return {"color": colour, "marker": MARKERS[index % len(MARKERS)],
+            "linestyle": LINE_STYLES[index % len(LINE_STYLES)],
+            "markersize": 4.5 if filled else 7, "linewidth": 1.2,
+            "markerfacecolor": colour if filled else "none", "markeredgewidth": 1.1}
 
 
 def draw(pyplot, ticker, configuration, rows, out):
     def d_over_h(row):
         return number(row["d_mil"]) / reference_height(row)
 
+    def order(row):  # the legend's: by width, then heights, Er from high to low
+        return (number(row["w_mil"]), number(row["h2_mil"] or row["h1a_mil"]),
+                -number(row["er"]), d_over_h(row))
+
     series = {}
-    for row in sorted(rows, key=d_over_h):
+    for row in sorted(rows, key=order):
         series.setdefault(series_label(row), []).append(row)
     figure, (values, ratios) = pyplot.subplots(
-        2, 1, figsize=(6.4, 6.6), sharex=True, gridspec_kw={"height_ratios": [3, 2]})
+        2, 1, figsize=(5.1, PLOTS_HEIGHT), sharex=True, gridspec_kw={"height_ratios": [3, 2]})
     colours = pyplot.rcParams["axes.prop_cycle"].by_key()["color"]
     # The estimate depends on the heights and D alone: one curve for each set
-    # of heights, in the colour of its first series.
+    # of heights, black, without markers, its dashes long.
     estimates = {}
-    for colour, (label, members) in zip(colours, series.items()):
+    for index, (label, members) in enumerate(series.items()):
+        style = series_style(index, colours[index % len(colours)])
         x = [d_over_h(r) for r in members]
-        values.plot(x, [number(r["kb_field"]) for r in members], "o-", color=colour,
-                    markersize=4, label=f"field solver, {label}")
-        ratios.plot(x, [number(r["ratio"]) for r in members], "o-", color=colour, markersize=4,
-                    label=label)
+        values.plot(x, [number(r["kb_field"]) for r in members], label=f"solver, {label}",
+                    **style)
+        ratios.plot(x, [number(r["ratio"]) for r in members], **style)
         for r in members:
-            curve = estimates.setdefault(heights_label(r), (colour, {}))
-            curve[1][d_over_h(r)] = number(r["estimate"])
-    for label, (colour, points) in estimates.items():
+            estimates.setdefault(heights_label(r), {})[d_over_h(r)] = number(r["estimate"])
+    estimate_styles = ((0, (8, 3)), (0, (8, 2, 2, 2)), (0, (2, 2)))
+    for dashes, (label, points) in zip(estimate_styles, estimates.items()):
         x = sorted(points)
-        values.plot(x, [points[v] for v in x], "--", color="black" if len(estimates) == 1
-                    else colour, linewidth=1.5, label=f"estimate, {label}")
+        values.plot(x, [points[v] for v in x], color="black", linestyle=dashes,
+                    linewidth=2.2, label=f"estimate, {label}")
     values.set_yscale("log")
-    values.set_ylabel("near-end coefficient (saturated)")
-    values.set_title(f"{TITLES[configuration]}: estimate and 2-D field solver")
+    values.set_ylabel("near-end coefficient Kb")
+    values.set_title(f"{TITLES[configuration]}: estimate and field solver")
     values.grid(True, which="both", linewidth=0.4, alpha=0.5)
-    values.legend(fontsize=8, loc="lower left")
-    ratios.axhspan(0.8, 1.2, color="#2ca02c", alpha=0.12, linewidth=0)
+    band = ratios.axhspan(0.8, 1.2, color="#2ca02c", alpha=0.15, linewidth=0,
+                          label="band: estimate within \u00b120 % of the solver")
     ratios.axhline(1, color="black", linewidth=0.8)
     ratios.set_yscale("log")
-    ratios.yaxis.set_major_locator(ticker.LogLocator(subs=(1.0, 2.0, 3.0, 5.0), numticks=20))
+    low, high = ratios.get_ylim()
+    ratios.yaxis.set_major_locator(ticker.FixedLocator(
+        [t for t in (0.5, 0.7, 1, 1.5, 2, 3, 5, 10, 20, 50, 100) if low <= t <= high]))
     ratios.yaxis.set_major_formatter(ticker.FuncFormatter(lambda v, _: f"{v:g}"))
     ratios.yaxis.set_minor_formatter(ticker.NullFormatter())
-    ratios.set_ylabel("estimate / field solver")
-    ratios.set_xlabel("D / H (H: the lower trace's distance to the plane below it)")
+    ratios.set_ylabel("estimate / solver\n(above 1: the estimate is higher)")
+    ratios.set_xlabel("D / H (H: the lower trace's height above its plane)")
     ratios.grid(True, which="both", linewidth=0.4, alpha=0.5)
-    ratios.text(0.99, 0.03, "band: within \u00b120 %", transform=ratios.transAxes,
-                ha="right", va="bottom", fontsize=8)
-    figure.tight_layout()
+    handles, labels = values.get_legend_handles_labels()
+    handles.append(band)
+    labels.append(band.get_label())
+    figure.legend(handles, labels, loc="lower center", ncol=1, fontsize=LEGEND_SIZE,
+                  frameon=False, handlelength=3.2)
+    # The legend stands below the plots, one line an entry: the figure grows
+    # by its height, and the plots keep theirs.
+    legend_height = LEGEND_SIZE * 1.5 / 72 * len(labels) + 0.15
+    figure.set_figheight(PLOTS_HEIGHT + legend_height)
+    figure.tight_layout(rect=(0, legend_height / (PLOTS_HEIGHT + legend_height), 1, 1))
     figure.savefig(out / chart_name(configuration), format="svg", metadata={"Date": None})
     pyplot.close(figure)
 
@@ -131,7 +165,7 @@ def main():
     matplotlib.rcParams["svg.fonttype"] = "none"
     matplotlib.rcParams["font.family"] = ["sans-serif"]
     matplotlib.rcParams["font.sans-serif"] = ["DejaVu Sans", "Segoe UI", "Arial", "Helvetica"]
-    matplotlib.rcParams["font.size"] = 10.5
+    matplotlib.rcParams["font.size"] = FONT_SIZE
     from matplotlib import pyplot, ticker
 
     rows = read_table(args.csv)

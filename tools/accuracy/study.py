@@ -3,22 +3,28 @@
 
 For every cross-section of docs/accuracy/field-solver.csv the coupled pair is
 drawn as a bitmap for atlc (Debian's package), solved, and its saturated
-backward (near-end) crosstalk coefficient Kb derived from the solver's
+backward (near-end) crosstalk coefficient Kb, its modes' effective
+permittivities, Lm/L, Cm/C and far-end coefficient derived from the solver's
 results; the program's own estimate for the same entries (unterminated,
 delay ratio 1) comes from velmorad_accuracy_estimate, which links the calc
-library. Run by hand; it takes about 40 minutes on 7 cores (the microstrip
-solves in their large enclosures take 4 to 8 minutes each):
+library. Run by hand; it takes about 45 minutes on 6 cores (the microstrip
+solves in their large enclosures take 3 to 5 minutes each, the embedded pairs
+at two heights up to 9):
 
-    tools/accuracy/study.py --estimator build/test/bin/velmorad_accuracy_estimate
+    tools/accuracy/study.py --estimator build/test/bin/velmorad_accuracy_estimate --jobs 6
 
---rows solves chosen rows again and prints them instead of writing the table;
---converge solves chosen rows at the pixel, twice and half of it, and in other
-enclosures, and prints Kb for each.
+Each solve is appended to the record (--record) as it finishes, and rows
+found there are not solved again: a stopped run goes on where it stopped,
+and --no-solve writes the table from the record alone, listing the rows not
+yet solved. --rows solves chosen rows again and prints them instead of
+writing the table; --converge solves chosen rows at other pixels and in other
+enclosures, and the table lists what the record holds of them.
 """
 
 import argparse
 import concurrent.futures
 import dataclasses
+import json
 import datetime
 import math
 import os
@@ -51,7 +57,8 @@ CUTOFF = 1e-5
 KB_FLOOR = 1e-4
 
 HEADER = ("configuration,w_mil,t_mil,er,h1_mil,h2_mil,h1a_mil,h1b_mil,h2a_mil,h2b_mil,"
-          "cover_mil,d_mil,kb_field,estimate,ratio")
+          "cover_mil,d_mil,kb_field,estimate,ratio,er_eff_even,er_eff_odd,lm_over_l,cm_over_c,"
+          "kf_field")
 
 # Pixel (mil) and enclosure (a square box of this many reference heights,
 # the reference height being H, H1 or H1b; a stripline's box as wide and
@@ -114,18 +121,36 @@ def study_rows():
         # Traces on one layer keep at least 1.4 mil of gap between their edges.
         return [r * h for r in ratios if not same_layer or r * h - w >= COPPER_MIL - 1e-9]
 
+    def closest(w, through):
+        """From edges 1.4 mil apart, the closest the copper allows, up to
+        `through`: where wide traces couple more than the estimate has it."""
+        near = w + COPPER_MIL
+        return [near] + [d for d in through if d > near + 1e-9]
+
     # Microstrip, H = 7 mil: a narrow, a 50-ohm and a wide trace on Er 4.3,
     # and the 50-ohm trace on Er 3.
     h = 7.0
     for w, er in ((4.2, 4.3), (12.6, 4.3), (21.0, 4.3), (12.6, 3.0)):
         rows += [Row("microstrip", w, er, d, h1=h, h2=h) for d in spacings(h, w, True)]
+    # Traces of about H and from 2.5 H to 4 H wide, set as close as the copper
+    # allows; the 21 mil trace's series above starts at 4 H.
+    for w, through in ((6.3, (10.5, 14.0, 28.0)), (17.5, (21.0, 24.5, 28.0, 35.0, 42.0)),
+                       (21.0, (24.5,)), (28.0, (31.5, 35.0, 42.0))):
+        rows += [Row("microstrip", w, 4.3, d, h1=h, h2=h) for d in closest(w, through)]
     # Embedded microstrip under 4.2 mil of cover: a pair at one height and a
-    # pair 2.8 mil apart vertically (trace 2 above trace 1).
+    # pair 2.8 mil apart vertically (trace 2 above trace 1), on Er 4.3 and 3,
+    # and a wide pair at one height.
     w = 8.4
     rows += [Row("embedded_microstrip", w, 4.3, d, h1=h, h2=h, cover=4.2)
              for d in spacings(h, w, True)]
     rows += [Row("embedded_microstrip", w, 4.3, d, h1=h, h2=h + COPPER_MIL + 2.8, cover=4.2)
              for d in spacings(h, w, False)]
+    rows += [Row("embedded_microstrip", w, 3.0, d, h1=h, h2=h, cover=4.2)
+             for d in (10.5, 14.0, 21.0, 35.0, 70.0)]
+    rows += [Row("embedded_microstrip", w, 3.0, d, h1=h, h2=h + COPPER_MIL + 2.8, cover=4.2)
+             for d in (3.5, 7.0, 14.0, 28.0, 42.0)]
+    rows += [Row("embedded_microstrip", 21.0, 4.3, d, h1=h, h2=h, cover=4.2)
+             for d in closest(21.0, (28.0, 35.0))]
     # Stripline 7 mil from each plane on Er 4.3 and Er 3, and a dual
     # stripline whose traces lie 4.2 mil apart vertically.
     w = 5.6
@@ -135,6 +160,10 @@ def study_rows():
     far = h + COPPER_MIL + 4.2
     rows += [Row("stripline", w, 4.3, d, h1a=far, h1b=h, h2a=h, h2b=far)
              for d in spacings(h, w, False)]
+    # Traces wider than their distance to the planes, from the closest spacing.
+    for w in (7.7, 11.2):
+        rows += [Row("stripline", w, 4.3, d, h1a=h, h1b=h, h2a=h, h2b=h)
+                 for d in closest(w, (10.5, 14.0, 17.5, 21.0, 28.0))]
     return rows
 
 
@@ -228,45 +257,64 @@ def run_atlc(bitmap, er):
 
 
 def solve(row, pixel, box):
-    """Kb of one row, the lines' effective permittivity and the solve's time."""
+    """The solver's results for one row (one coupler solve for a pair at one
+    height, three two-conductor solves otherwise) and the solve's time."""
     drawing = Drawing(row, pixel, box)
     started = time.monotonic()
     with tempfile.TemporaryDirectory(prefix="velmorad-atlc-") as folder:
         bitmap = pathlib.Path(folder) / "pair.bmp"
         if row.symmetric():
-            # One coupler solve: odd mode (+1 V, -1 V) and even mode (+1 V, +1 V).
+            # Odd mode (+1 V, -1 V) and even mode (+1 V, +1 V) in one solve.
             drawing.write(bitmap, (RED, BLUE))
-            r = run_atlc(bitmap, row.er)
-            kb, er_eff = kb_from_modes(r["Zodd"], r["Zeven"], r["Er_odd"], r["Er_even"])
+            solves = [run_atlc(bitmap, row.er)]
         else:
-            # Three two-conductor solves: each trace live with the other grounded,
-            # then both live; the capacitance and vacuum capacitance matrices follow.
+            # Each trace live with the other grounded, then both live; the
+            # capacitance and vacuum capacitance matrices follow.
             solves = []
             for colours in ((RED, GREEN), (GREEN, RED), (RED, RED)):
                 drawing.write(bitmap, colours)
                 solves.append(run_atlc(bitmap, row.er))
-            kb, er_eff = kb_from_three(*solves, homogeneous=row.configuration == "stripline",
-                                       er=row.er)
-    return kb, er_eff, time.monotonic() - started
+    return solves, time.monotonic() - started
 
 
-def kb_from_modes(z_odd, z_even, er_odd, er_even):
-    """Kb = (Lm/L + Cm/C) / 4 of a symmetric pair from its even and odd modes.
+@dataclasses.dataclass(frozen=True)
+class Figures:
+    """What the table states of one solved pair."""
+    kb: float  # saturated near-end coefficient, (Lm/L + Cm/C)/4
+    lm_over_l: float
+    cm_over_c: float
+    er_eff_even: float = None  # pairs at one height only
+    er_eff_odd: float = None
+
+    def kf(self):
+        """The far-end coefficient: far-end noise = kf x one-way delay / rise time."""
+        return (self.lm_over_l - self.cm_over_c) / 2
+
+
+def figures(row, solves):
+    if row.symmetric():
+        return figures_from_modes(**{k: solves[0][k] for k in ("Zodd", "Zeven", "Er_odd",
+                                                               "Er_even")})
+    return figures_from_three(*solves, homogeneous=row.configuration == "stripline", er=row.er)
+
+
+def figures_from_modes(Zodd, Zeven, Er_odd, Er_even):  # noqa: N803 (atlc's names)
+    """Lm/L and Cm/C of a symmetric pair from its even and odd modes.
 
     Each mode's line has L = Z·sqrt(Er_eff)/c and C = sqrt(Er_eff)/(c·Z) per
     metre; even = self + mutual for L and self - mutual for C, odd the reverse.
     """
-    l_even = z_even * math.sqrt(er_even) / SPEED_OF_LIGHT
-    l_odd = z_odd * math.sqrt(er_odd) / SPEED_OF_LIGHT
-    c_even = math.sqrt(er_even) / (SPEED_OF_LIGHT * z_even)
-    c_odd = math.sqrt(er_odd) / (SPEED_OF_LIGHT * z_odd)
+    l_even = Zeven * math.sqrt(Er_even) / SPEED_OF_LIGHT
+    l_odd = Zodd * math.sqrt(Er_odd) / SPEED_OF_LIGHT
+    c_even = math.sqrt(Er_even) / (SPEED_OF_LIGHT * Zeven)
+    c_odd = math.sqrt(Er_odd) / (SPEED_OF_LIGHT * Zodd)
     inductive = (l_even - l_odd) / (l_even + l_odd)
     capacitive = (c_odd - c_even) / (c_odd + c_even)
-    return (inductive + capacitive) / 4, (er_odd + er_even) / 2
+    return Figures((inductive + capacitive) / 4, inductive, capacitive, Er_even, Er_odd)
 
 
-def kb_from_three(first, second, both, homogeneous, er):
-    """Kb = (Cm/sqrt(C11·C22) + Lm/sqrt(L11·L22)) / 4 from three solves.
+def figures_from_three(first, second, both, homogeneous, er):
+    """Cm/sqrt(C11·C22) and Lm/sqrt(L11·L22) from three solves.
 
     C11 and C22 are each trace's capacitance with the other grounded, and both
     live give C11 + C22 - 2·Cm. The inductance matrix is the inverse of the
@@ -287,7 +335,7 @@ def kb_from_three(first, second, both, homogeneous, er):
         vacuum = [1 / (SPEED_OF_LIGHT**2 * s["L"]) for s in solves]
     capacitive = coupling(*loaded)
     inductive = coupling(*vacuum)
-    return (capacitive + inductive) / 4, (first["Er"] + second["Er"]) / 2
+    return Figures((capacitive + inductive) / 4, inductive, capacitive)
 
 
 def estimates(estimator, lines):
@@ -303,39 +351,146 @@ def atlc_version():
     return found.group(1) if found else "unknown"
 
 
-def run_parallel(jobs, work):
-    """Runs (label, row, pixel, box) solves on jobs processes, printing progress."""
+def cost(row, pixel, box):
+    """A solve's relative time: the pixels of the drawing, times the sweeps
+    the solver needs (about the drawing's smaller side), times the solves."""
+    drawing = Drawing(row, pixel, box)
+    return (drawing.width * drawing.height * min(drawing.width, drawing.height)
+            * (1 if row.symmetric() else 3))
+
+
+def solve_key(row, pixel, box):
+    return ",".join(row.cells()) + f"|{pixel:g}|{box}"
+
+
+def run_parallel(jobs, work, record=None):
+    """Runs (label, row, pixel, box) solves on jobs processes, the longest
+    first, printing progress; each result is appended to `record` (JSON
+    lines) as it comes, so that a stopped run loses none."""
     results = {}
+    work = sorted(work, key=lambda w: cost(*w[1:]), reverse=True)
     with concurrent.futures.ProcessPoolExecutor(max_workers=jobs) as pool:
         futures = {pool.submit(solve, row, pixel, box): (label, row, pixel, box)
                    for label, row, pixel, box in work}
         for count, future in enumerate(concurrent.futures.as_completed(futures), 1):
             label, row, pixel, box = futures[future]
-            kb, er_eff, seconds = future.result()
-            results[label] = (kb, er_eff, seconds)
+            solves, seconds = future.result()
+            f = figures(row, solves)
+            results[label] = (f, seconds)
+            if record:
+                with open(record, "a") as out:
+                    out.write(json.dumps({"key": solve_key(row, pixel, box), "solves": solves,
+                                          "seconds": round(seconds, 1)}) + "\n")
             print(f"[{count}/{len(work)}] {label}: {row.configuration} w={row.w:g} er={row.er:g} "
                   f"D/H={row.d / row.reference_height():g} pixel={pixel:g} box={box}: "
-                  f"Kb={kb:.5g} Er_eff={er_eff:.3f} ({seconds:.1f} s)", flush=True)
+                  f"Kb={f.kb:.5g} ({seconds:.1f} s)", flush=True)
     return results
 
 
-def converge(rows, indices, jobs):
-    """Kb of the chosen rows at twice the pixel, the pixel and half of it, and in other boxes."""
+def recorded(record):
+    """The solves a record holds, by key."""
+    found = {}
+    if record and os.path.exists(record):
+        with open(record) as f:
+            for line in f:
+                entry = json.loads(line)
+                found[entry["key"]] = entry
+    return found
+
+
+def converge(rows, indices, jobs, record, pixel_factors, boxes):
+    """Kb of the chosen rows at other pixels (the table's times each factor)
+    and in other boxes, each solve recorded; prints every recorded setting."""
+    done = recorded(record)
     work = []
     for i in indices:
         row = rows[i]
         pixel = DEFAULT_PIXEL[row.configuration]
         box = enclosure(row)
-        for p in (pixel * 2, pixel, pixel / 2):
+        settings = [(pixel * f, box) for f in pixel_factors] + [(pixel, b) for b in boxes]
+        for p, b in settings:
             try:
-                Drawing(row, p, box)
+                Drawing(row, p, b)
             except ValueError:
                 continue
-            work.append((f"row {i} pixel {p:g}", row, p, box))
-        for b in (b for b in (14, 35, 70, 100) if b != box):
-            work.append((f"row {i} box {b}", row, pixel, b))
-    for label, (kb, er_eff, seconds) in sorted(run_parallel(jobs, work).items()):
-        print(f"{label}: Kb={kb:.5g} Er_eff={er_eff:.3f} ({seconds:.1f} s)")
+            if solve_key(row, p, b) not in done:
+                work.append((f"row {i} pixel {p:g} box {b}", row, p, b))
+    pathlib.Path(record).parent.mkdir(parents=True, exist_ok=True)
+    run_parallel(jobs, work, record)
+    done = recorded(record)
+    for i in indices:
+        for line in convergence_lines(rows[i], done):
+            print(f"row {i}: {line}")
+
+
+def convergence_lines(row, done):
+    """Kb of a row at each pixel and box the record holds, the table's first."""
+    prefix = ",".join(row.cells()) + "|"
+    found = []
+    for key, entry in done.items():
+        if key.startswith(prefix):
+            pixel, box = key[len(prefix):].split("|")
+            found.append((float(pixel), int(box), figures(row, entry["solves"]).kb))
+    if len(found) < 2:
+        return []
+    table = (DEFAULT_PIXEL[row.configuration], enclosure(row))
+    found.sort(key=lambda f: ((f[0], f[1]) != table, f[1], -f[0]))
+    return ["; ".join(f"Kb {kb:.5g} at pixel {p:g} mil, enclosure {b} H"
+                      + (" (the table's)" if (p, b) == table else "") for p, b, kb in found)]
+
+
+def table_lines(rows, found, left_out, not_solved, done):
+    """The table's comment lines, header and rows, estimate and ratio to be filled in."""
+    lines = [
+        f"# Field solver: atlc {atlc_version()} (atlc -s -S, dielectric by colour with -d).",
+        "# Pixel and enclosure per cross-section (the enclosure a grounded box of N times"
+        " the lower trace's height above its plane, as wide as high; stripline: as wide,"
+        " closed by the two planes):",
+    ]
+    for c in DEFAULT_PIXEL:
+        wide = (f", from D/H = {WIDE_SPACING} on {WIDE_BOX[c]} H"
+                if WIDE_BOX[c] != DEFAULT_BOX[c] else "")
+        lines.append(f"#   {c}: pixel {DEFAULT_PIXEL[c]:g} mil, enclosure {DEFAULT_BOX[c]} H{wide}")
+    lines.append(f"# atlc convergence cutoff -c {CUTOFF:g}.")
+    lines += [
+        f"# Copper thickness {COPPER_MIL:g} mil; laminate below the traces"
+        " (microstrip), up to cover_mil above the higher trace (embedded microstrip) or"
+        " between the planes (stripline); air elsewhere.",
+        "# kb_field is the saturated backward (near-end) crosstalk Kb = (Lm/L + Cm/C)/4:"
+        " for a pair at one height from one coupler solve (Zodd, Zeven, Er_odd,"
+        " Er_even; L = Z*sqrt(Er)/c, C = sqrt(Er)/(c*Z) of each mode); for a pair at two"
+        " heights from three two-conductor solves (each trace live with the other"
+        " grounded, then both live) as (Cm/sqrt(C11*C22) + Lm/sqrt(L11*L22))/4.",
+        "# estimate is the program's coefficient for the row's entries, unterminated,"
+        " with the delay ratio 1; ratio = estimate / kb_field.",
+        "# er_eff_even and er_eff_odd are the solver's effective permittivities of the"
+        " even and odd modes (pairs at one height; empty for pairs at two heights);"
+        " lm_over_l and cm_over_c are Lm/L and Cm/C (Lm/sqrt(L11*L22) and"
+        " Cm/sqrt(C11*C22) at two heights); kf_field = (lm_over_l - cm_over_c)/2 is the"
+        " far-end coefficient: far-end noise = kf_field * one-way delay / rise time while"
+        " the rise time exceeds the difference of the two modes' delays.",
+        f"# Solved {datetime.date.today().isoformat()}.",
+    ]
+    for i in found:
+        lines += [f"# Convergence, {','.join(rows[i].cells())}: {line}"
+                  for line in convergence_lines(rows[i], done)]
+    if left_out:
+        lines.append(f"# Left out, as Kb is below {KB_FLOOR:g}, where the solver's printed"
+                     " impedances no longer resolve it to 5 %: " + "; ".join(
+                         ",".join(rows[i].cells()) for i in left_out))
+    if not_solved:
+        lines.append("# Not solved (the run was stopped before these finished): " + "; ".join(
+            ",".join(rows[i].cells()) for i in not_solved))
+    lines.append(HEADER)
+    for i, f in found.items():
+        if i in left_out:
+            continue
+        text = ["" if v is None else f"{v:.5g}" for v in (f.er_eff_even, f.er_eff_odd,
+                                                         f.lm_over_l, f.cm_over_c)]
+        kf = round(f.kf(), 6)
+        lines.append(",".join(rows[i].cells() + [f"{f.kb:.5g}", "", ""] + text
+                              + [f"{kf + 0.0:g}"]))
+    return lines
 
 
 def main():
@@ -343,11 +498,21 @@ def main():
     parser.add_argument("--estimator", help="the built velmorad_accuracy_estimate (needed "
                         "unless listing rows or checking convergence)")
     parser.add_argument("--out", default="docs/accuracy/field-solver.csv")
+    parser.add_argument("--record", default="build/accuracy/solves.jsonl",
+                        help="the solver's results, one line a solve, appended as they "
+                        "come; rows found there are not solved again")
     parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
-    parser.add_argument("--rows", help="comma-separated row numbers to solve (counted from 0); "
-                        "printed, not written")
+    parser.add_argument("--rows", help="comma-separated row numbers to solve again (counted "
+                        "from 0, as --list shows them); printed, not written")
+    parser.add_argument("--no-solve", action="store_true", help="write the table from the "
+                        "recorded solves alone, listing the rows not yet solved")
     parser.add_argument("--converge", help="comma-separated row numbers for the convergence "
-                        "check")
+                        "check, solved at other pixels and in other enclosures and recorded; "
+                        "the table lists what the record holds")
+    parser.add_argument("--pixel-factors", default="2,0.5",
+                        help="--converge: the pixels tried, as factors of the table's")
+    parser.add_argument("--boxes", default="14,35,70,100",
+                        help="--converge: the enclosures tried, in reference heights")
     parser.add_argument("--list", action="store_true", help="list the rows and stop")
     args = parser.parse_args()
 
@@ -357,59 +522,36 @@ def main():
             print(i, ",".join(row.cells()))
         return 0
     if args.converge:
-        converge(rows, [int(i) for i in args.converge.split(",")], args.jobs)
+        converge(rows, [int(i) for i in args.converge.split(",")], args.jobs, args.record,
+                 [float(f) for f in args.pixel_factors.split(",") if f],
+                 [int(b) for b in args.boxes.split(",") if b])
         return 0
     if not args.estimator:
         parser.error("--estimator is needed for the program's estimates")
     chosen = [int(i) for i in args.rows.split(",")] if args.rows else range(len(rows))
-    work = [(i, rows[i], DEFAULT_PIXEL[rows[i].configuration], enclosure(rows[i]))
-            for i in chosen]
-    started = time.monotonic()
-    results = run_parallel(args.jobs, work)
-    print(f"{len(work)} rows in {time.monotonic() - started:.0f} s on {args.jobs} processes")
+    setting = {i: (DEFAULT_PIXEL[rows[i].configuration], enclosure(rows[i])) for i in chosen}
+    done = {} if args.rows else recorded(args.record)
+    found = {i: figures(rows[i], done[k]["solves"]) for i in chosen
+             if (k := solve_key(rows[i], *setting[i])) in done}
+    work = [(i, rows[i], *setting[i]) for i in chosen if i not in found]
+    if work and not args.no_solve:
+        if not args.rows:
+            pathlib.Path(args.record).parent.mkdir(parents=True, exist_ok=True)
+        started = time.monotonic()
+        results = run_parallel(args.jobs, work, None if args.rows else args.record)
+        print(f"{len(work)} rows in {time.monotonic() - started:.0f} s on {args.jobs} processes")
+        found.update({i: f for i, (f, _) in results.items()})
+    found = {i: found[i] for i in chosen if i in found}  # in the study's order
 
-    lines = []
-    if not args.rows:
-        lines += [
-            f"# Field solver: atlc {atlc_version()} (atlc -s -S, dielectric by colour with -d).",
-            "# Pixel and enclosure per cross-section (the enclosure a grounded box of N times"
-            " the lower trace's height above its plane, as wide as high; stripline: as wide,"
-            " closed by the two planes):",
-        ]
-        for c in DEFAULT_PIXEL:
-            wide = (f", from D/H = {WIDE_SPACING} on {WIDE_BOX[c]} H"
-                    if WIDE_BOX[c] != DEFAULT_BOX[c] else "")
-            lines.append(f"#   {c}: pixel {DEFAULT_PIXEL[c]:g} mil, enclosure {DEFAULT_BOX[c]} H{wide}")
-        lines.append(f"# atlc convergence cutoff -c {CUTOFF:g}.")
-        lines += [
-            f"# Copper thickness {COPPER_MIL:g} mil; laminate below the traces"
-            " (microstrip), up to cover_mil above the higher trace (embedded microstrip) or"
-            " between the planes (stripline); air elsewhere.",
-            "# kb_field is the saturated backward (near-end) crosstalk Kb = (Lm/L + Cm/C)/4:"
-            " for a pair at one height from one coupler solve (Zodd, Zeven, Er_odd,"
-            " Er_even; L = Z*sqrt(Er)/c, C = sqrt(Er)/(c*Z) of each mode); for a pair at two"
-            " heights from three two-conductor solves (each trace live with the other"
-            " grounded, then both live) as (Cm/sqrt(C11*C22) + Lm/sqrt(L11*L22))/4.",
-            "# estimate is the program's coefficient for the row's entries, unterminated,"
-            " with the delay ratio 1; ratio = estimate / kb_field.",
-            f"# Solved {datetime.date.today().isoformat()}.",
-        ]
-    left_out = [i for i in chosen if results[i][0] < KB_FLOOR]
-    if left_out and not args.rows:
-        lines.append(f"# Left out, as Kb is below {KB_FLOOR:g}, where the solver's printed"
-                     " impedances no longer resolve it to 5 %: " + "; ".join(
-                         ",".join(rows[i].cells()) for i in left_out))
-    lines.append(HEADER)
-    for i in chosen:
-        kb = results[i][0]
-        if i not in left_out or args.rows:
-            lines.append(",".join(rows[i].cells() + [f"{kb:.5g}", "", ""]))
-    text = estimates(args.estimator, lines)
     if args.rows:
-        sys.stdout.write(text)
-    else:
-        pathlib.Path(args.out).write_text(text)
-        print(f"wrote {args.out}")
+        sys.stdout.write(estimates(args.estimator, [HEADER] + table_lines(rows, found, [], [], {})
+                                   [-len(found):]))
+        return 0
+    left_out = [i for i, f in found.items() if f.kb < KB_FLOOR]
+    not_solved = [i for i in chosen if i not in found]
+    text = estimates(args.estimator, table_lines(rows, found, left_out, not_solved, done))
+    pathlib.Path(args.out).write_text(text)
+    print(f"wrote {args.out}" + (f"; {len(not_solved)} rows not solved" if not_solved else ""))
     return 0
 
 

@@ -1,6 +1,9 @@
-// The POSIX layer: descriptors, stat, links followed where no other user can
-// plant them, fsync, rename and an overwrite in place.
+// The POSIX layer: descriptors, names relative to the folder's descriptor,
+// stat, links followed where no other user can plant them, fsync, rename, an
+// overwrite in place and a lock on the folder.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -8,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <utility>
+#include <vector>
 
 #include "platform_files.h"
 #include "save_file.h"
@@ -17,7 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMaxLinkHops = 40;       // as the kernel's own limit
+// As the kernel's own limit: a loop of links fails the save instead of
+// hanging the end of the run.
+constexpr int kMaxLinkHops = 40;
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as for any new file
 constexpr mode_t kPermissionBits = 07777;
 
@@ -27,6 +33,35 @@ SystemError LastError() {
 
 int Descriptor(const OpenFile& file) {
     return static_cast<int>(file.handle());
+}
+
+// The folder is held without being opened for reading: one the user may
+// enter but not list is saved to as before.
+#ifdef O_PATH
+constexpr int kHeldFolder = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kHeldFolder = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+// A name as the *at calls take it: relative to the folder held, or, where no
+// folder could be held, to the working directory through the given path.
+struct At {
+    int folder;
+    fs::path name;
+};
+
+At In(const ValueFolder& folder, const fs::path& name) {
+    if (folder.handle() >= 0) {
+        return {static_cast<int>(folder.handle()), name};
+    }
+    return {AT_FDCWD, name.is_absolute() ? name : folder.given() / name};
+}
+
+// The folder as an open descriptor of its own, for listing, syncing and
+// locking it.
+int OpenFolder(const ValueFolder& folder, const fs::path& subfolder) {
+    const At at = In(folder, subfolder);
+    return ::openat(at.folder, at.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 fs::path FolderOf(const fs::path& path) {
@@ -78,6 +113,7 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
     while (!bytes.empty()) {
         const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
         if (written < 0) {
+            // A signal (the SIGTERM of a logout) must not fail the save it asks for.
             if (errno == EINTR) {
                 continue;
             }
@@ -101,6 +137,7 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
 // past the old lines; a kill inside the second can leave the new text's start
 // over the old file.
 WriteResult OverwriteOpenFile(int fd, const fs::path& target, std::string_view bytes) {
+    // target: the full path, for the messages
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         return SaveFailure("cannot look up", target, LastError());
@@ -127,30 +164,59 @@ WriteResult OverwriteOpenFile(int fd, const fs::path& target, std::string_view b
     return {};
 }
 
-// The only way left when the folder takes no new file. The file is opened
-// without truncation and without blocking, so that nothing but a regular file
-// is ever changed.
-WriteResult OverwriteInPlace(const fs::path& target, std::string_view bytes) {
-    const int fd =
-        ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+// The only way left when the folder takes no new file, or will not let one
+// take the place of this one. The file is opened without truncation and
+// without blocking, so that nothing but a regular file is ever changed.
+WriteResult OverwriteInPlace(const ValueFolder& folder, const fs::path& target,
+                             std::string_view bytes) {
+    const fs::path shown = folder.shown(target);
+    const At at = In(folder, target);
+    const int fd = ::openat(at.folder, at.name.c_str(),
+                            O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        return SaveFailure("cannot open for writing", target, LastError());
+        return SaveFailure("cannot open for writing", shown, LastError());
     }
-    WriteResult result = OverwriteOpenFile(fd, target, bytes);
+    WriteResult result = OverwriteOpenFile(fd, shown, bytes);
     if (::close(fd) != 0 && result) {
-        result = SaveFailure("cannot write", target, LastError());
+        result = SaveFailure("cannot write", shown, LastError());
     }
     return result;
 }
 
 // Makes the rename itself durable. The new content is already in place, so a
 // failure here is not one of the write.
-void SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(const ValueFolder& folder, const fs::path& subfolder) {
+    const int fd = OpenFolder(folder, subfolder);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// The link's text, however long.
+bool ReadLink(const At& at, fs::path& link) {
+    std::string text(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlinkat(at.folder, at.name.c_str(), text.data(), text.size());
+        if (length < 0) {
+            return false;
+        }
+        if (static_cast<std::size_t>(length) < text.size()) {
+            text.resize(static_cast<std::size_t>(length));
+            link = text;
+            return true;
+        }
+        text.resize(text.size() * 2);
+    }
+}
+
+// A file readable but not writable to this user is one its owner made
+// read-only (chmod a-w), meaning it to stay as it is: it is not replaced,
+// as Windows refuses to replace a read-only file. One that may not even be
+// read is replaced once the user has agreed, as an unreadable file.
+bool MadeReadOnly(const At& at) {
+    return ::faccessat(at.folder, at.name.c_str(), R_OK, AT_EACCESS) == 0 &&
+           ::faccessat(at.folder, at.name.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
 }  // namespace
@@ -167,6 +233,28 @@ bool NameTaken(SystemError error) {
     return error.value() == EEXIST;
 }
 
+SaveTrouble TroubleOf(SystemError error) {
+    switch (error.value()) {
+        case ENOENT:    // the folder was deleted
+        case ENOTDIR:   // and something else put in its place
+        case ENOTCONN:  // a FUSE mount whose server ended (an exFAT stick pulled)
+        case ESTALE:    // a network share whose folder went
+        case ENODEV:
+        case ENXIO:
+            return SaveTrouble::FolderGone;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return SaveTrouble::NoRoom;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return SaveTrouble::NotPermitted;
+        default:
+            return SaveTrouble::Other;
+    }
+}
+
 SystemError OpenFile::close() {
     if (!isOpen()) {
         return {};
@@ -178,17 +266,20 @@ SystemError OpenFile::close() {
 
 // --- Reading -----------------------------------------------------------------
 
-fs::file_type LookUp(const fs::path& file, SystemError& error) {
+fs::file_type LookUp(const ValueFolder& folder, const fs::path& file, SystemError& error) {
+    const At at = In(folder, file);
     struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) {
+    if (::fstatat(at.folder, at.name.c_str(), &info, 0) != 0) {
         error = LastError();
         return fs::file_type::none;
     }
     return FileType(info.st_mode);
 }
 
-SystemError OpenForReading(const fs::path& file, OpenFile& opened) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+SystemError OpenForReading(const ValueFolder& folder, const fs::path& file, OpenFile& opened) {
+    const At at = In(folder, file);
+    const int fd =
+        ::openat(at.folder, at.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return LastError();
     }
@@ -228,51 +319,60 @@ SystemError ReadUpTo(const OpenFile& file, std::string& bytes) {
 
 // A symbolic link is followed, relative links against the link's own folder,
 // so the link itself is never replaced.
-std::optional<Target> FindTarget(const fs::path& name, WriteResult& failure) {
+std::optional<Target> FindTarget(const ValueFolder& folder, const fs::path& name,
+                                 WriteResult& failure) {
     fs::path path = name;
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        const At at = In(folder, path);
         struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0) {
+        if (::fstatat(at.folder, at.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT) {
                 return Target{path, fs::file_type::not_found, std::nullopt};
             }
-            failure = SaveFailure("cannot look up", path, LastError());
+            failure = SaveFailure("cannot look up", folder.shown(path), LastError());
             return std::nullopt;
         }
         if (!S_ISLNK(info.st_mode)) {
             const fs::file_type type = FileType(info.st_mode);
             std::optional<Keeping> existing;
             if (type == fs::file_type::regular) {
+                if (MadeReadOnly(at)) {
+                    failure = SaveFailure("refusing to replace", folder.shown(path),
+                                          "the file is read-only", SaveTrouble::ReadOnlyFile);
+                    return std::nullopt;
+                }
                 existing = Keeping{info.st_uid, info.st_gid, info.st_mode};
             }
             return Target{path, type, existing};
         }
-        struct stat folder {};
-        if (::stat(FolderOf(path).c_str(), &folder) != 0) {
-            failure = SaveFailure("cannot look up", FolderOf(path), LastError());
+        const At linkFolder = In(folder, FolderOf(path));
+        struct stat shared {};
+        if (::fstatat(linkFolder.folder, linkFolder.name.c_str(), &shared, 0) != 0) {
+            failure = SaveFailure("cannot look up", folder.shown(FolderOf(path)), LastError());
             return std::nullopt;
         }
-        if (!MayFollow(info, folder)) {
-            failure = SaveFailure("refusing to follow", path,
+        if (!MayFollow(info, shared)) {
+            failure = SaveFailure("refusing to follow", folder.shown(path),
                                   "it is a link that another user made in a shared folder");
             return std::nullopt;
         }
-        std::error_code error;
-        const fs::path link = fs::read_symlink(path, error);
-        if (error) {
-            failure = SaveFailure("cannot read the link", path,
-                                  SystemError(error.value(), std::generic_category()));
+        fs::path link;
+        if (!ReadLink(at, link)) {
+            failure = SaveFailure("cannot read the link", folder.shown(path), LastError());
             return std::nullopt;
         }
         path = link.is_absolute() ? link : FolderOf(path) / link;
     }
-    failure = SaveFailure("cannot follow", path, SystemError(ELOOP, std::generic_category()));
+    failure = SaveFailure("cannot follow", folder.shown(path),
+                          SystemError(ELOOP, std::generic_category()));
     return std::nullopt;
 }
 
-SystemError CreateNew(const fs::path& path, const std::optional<Keeping>& existing,
-                      OpenFile& created) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ModeFor(existing));
+SystemError CreateNew(const ValueFolder& folder, const fs::path& path,
+                      const std::optional<Keeping>& existing, OpenFile& created) {
+    const At at = In(folder, path);
+    const int fd = ::openat(at.folder, at.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                            ModeFor(existing));
     if (fd < 0) {
         return LastError();
     }
@@ -280,14 +380,16 @@ SystemError CreateNew(const fs::path& path, const std::optional<Keeping>& existi
     return {};
 }
 
-// A folder without write permission may still hold a file that may be written.
-std::optional<WriteResult> SaveWithoutFileBeside(const Target& target, SystemError creationError,
-                                                 std::string_view bytes) {
-    const int error = creationError.value();
+// A folder without write permission may still hold a file that may be
+// written (a shared folder); a shared sticky folder such as /tmp refuses to
+// let a new file take the place of another user's, which may be writable.
+std::optional<WriteResult> SaveInPlace(const ValueFolder& folder, const Target& target,
+                                       SystemError refusal, std::string_view bytes) {
+    const int error = refusal.value();
     if (!target.existing || (error != EACCES && error != EPERM)) {
         return std::nullopt;
     }
-    return OverwriteInPlace(target.path, bytes);
+    return OverwriteInPlace(folder, target.path, bytes);
 }
 
 SystemError KeepOwnerAndMode(const OpenFile& file, const Keeping& existing) {
@@ -307,16 +409,36 @@ SystemError WriteFlushClose(OpenFile& file, std::string_view bytes) {
     return written ? closeError : writeError;
 }
 
-SystemError Replace(const fs::path& from, const fs::path& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) {
+SystemError Replace(const ValueFolder& folder, const fs::path& from, const fs::path& to) {
+    const At source = In(folder, from);
+    const At target = In(folder, to);
+    if (::renameat(source.folder, source.name.c_str(), target.folder, target.name.c_str()) != 0) {
         return LastError();
     }
-    SyncFolder(FolderOf(to));
+    SyncFolder(folder, FolderOf(to));
     return {};
 }
 
-void RemoveFile(const fs::path& file) {
-    ::unlink(file.c_str());
+void RemoveFile(const ValueFolder& folder, const fs::path& file) {
+    const At at = In(folder, file);
+    ::unlinkat(at.folder, at.name.c_str(), 0);
+}
+
+std::vector<std::string> NamesIn(const ValueFolder& folder, const fs::path& subfolder) {
+    std::vector<std::string> names;
+    const int fd = OpenFolder(folder, subfolder);
+    DIR* listing = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!listing) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return names;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        names.emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
+    return names;
 }
 
 std::int64_t CurrentProcessId() {
@@ -327,4 +449,74 @@ bool ProcessEnded(std::int64_t pid) {
     return std::in_range<pid_t>(pid) && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
+// The lock is the folder's own (flock), so that no file is left beside the
+// value file; it ends with the process that holds it, however it ends.
+LockState TryLock(const ValueFolder& folder, OpenFile& lock) {
+    const int fd = OpenFolder(folder, ".");
+    if (fd < 0) {
+        return LockState::Unavailable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        lock = OpenFile(fd);
+        return LockState::Taken;
+    }
+    const int error = errno;
+    ::close(fd);
+    return error == EWOULDBLOCK ? LockState::Busy : LockState::Unavailable;
+}
+
 }  // namespace velmorad::values::detail
+
+namespace velmorad::values {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder that was deleted has no link left; one on a mount whose server
+// ended cannot be opened (its looking up may still be answered from a cache).
+bool Gone(int folder) {
+    struct stat held {};
+    if (::fstat(folder, &held) != 0 || held.st_nlink == 0) {
+        return true;
+    }
+    const int opened = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (opened >= 0) {
+        ::close(opened);
+        return false;
+    }
+    return detail::TroubleOf(detail::SystemError(errno, std::generic_category())) ==
+           SaveTrouble::FolderGone;
+}
+
+}  // namespace
+
+ValueFolder::ValueFolder(const fs::path& directory) : given_(directory) {
+    std::error_code error;
+    path_ = fs::absolute(directory, error).lexically_normal();
+    if (error) {
+        path_ = directory;
+    }
+    handle_ = ::open(directory.c_str(), detail::kHeldFolder);
+}
+
+ValueFolder::~ValueFolder() {
+    if (handle_ >= 0) {
+        ::close(static_cast<int>(handle_));
+    }
+}
+
+void ValueFolder::findAgain() {
+    if (handle_ >= 0 && !Gone(static_cast<int>(handle_))) {
+        return;
+    }
+    const int found = ::open(path_.c_str(), detail::kHeldFolder);
+    if (found < 0) {
+        return;  // not back (yet): the save fails with the reason, and may be tried again
+    }
+    if (handle_ >= 0) {
+        ::close(static_cast<int>(handle_));
+    }
+    handle_ = found;
+}
+
+}  // namespace velmorad::values

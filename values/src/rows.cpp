@@ -22,8 +22,8 @@ void StoreRow(ValueTable& table, calc::Configuration configuration,
         // ("1e999" reads as infinity) is stored as 0, like a text without a number.
         table.setCell(row, CellOf(field), std::isfinite(number) ? number : 0.0);
     }
-    for (const int option : {kYesCell, kNoCell}) {
-        table.setCell(row, option, screen.optionSelected(option) ? kSelected : kCleared);
+    for (const Option option : kOptions) {
+        table.setCell(row, CellOf(option), screen.optionSelected(option) ? kSelected : kCleared);
     }
 }
 
@@ -44,8 +44,8 @@ void RestoreRow(const ValueTable& table, calc::Configuration configuration,
     // "Yes" before "No", so a row with both selected ends on "No". Any value
     // other than 0 (a file edited by hand may hold 1 or 5) counts as selected,
     // as a nonzero number means true.
-    for (const int option : {kYesCell, kNoCell}) {
-        const ValueTable::Cell cell = table.cell(row, option);
+    for (const Option option : kOptions) {
+        const ValueTable::Cell cell = table.cell(row, CellOf(option));
         if (cell && *cell != kCleared) {
             screen.setOptionTrue(option);
         } else {

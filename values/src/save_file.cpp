@@ -9,6 +9,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Names left by earlier saves of a process with this id are passed over; a
+// folder full of them fails the save instead of trying for ever.
 constexpr int kMaxNameAttempts = 100;
 
 fs::path FolderOf(const fs::path& path) {
@@ -21,15 +23,14 @@ std::string TemporaryPrefix(const fs::path& target) {
 }
 
 // Removes the temporary files of saves whose process no longer runs: a save
-// that fails removes its own, so these are what a kill part-way left.
-void RemoveLeftovers(const fs::path& folder, const fs::path& target) {
+// that fails removes its own, so these are what a kill part-way left, and
+// without this a folder would fill with them over the years.
+void RemoveLeftovers(const ValueFolder& folder, const fs::path& subfolder, const fs::path& target) {
     const std::string prefix = TemporaryPrefix(target);
-    std::error_code error;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const auto writer = WriterOf(PathText(entry->path().filename()), prefix);
+    for (const std::string& name : NamesIn(folder, subfolder)) {
+        const auto writer = WriterOf(name, prefix);
         if (writer && ProcessEnded(*writer)) {
-            RemoveFile(entry->path());
+            RemoveFile(folder, subfolder / name);
         }
     }
 }
@@ -38,14 +39,15 @@ void RemoveLeftovers(const fs::path& folder, const fs::path& target) {
 // unless it took the target's place.
 class TemporaryFile {
 public:
-    TemporaryFile(const fs::path& folder, const Target& target) {
+    TemporaryFile(const ValueFolder& folder, const fs::path& subfolder, const Target& target)
+        : folder_(folder) {
         const std::string stem = std::to_string(CurrentProcessId()) + ".";
         for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
             fs::path name = target.path.filename();
             name += kTemporaryInfix;
             name += stem + std::to_string(attempt);
-            path_ = folder / name;
-            creationError_ = CreateNew(path_, target.existing, file_);
+            path_ = subfolder / name;
+            creationError_ = CreateNew(folder_, path_, target.existing, file_);
             if (!creationError_ || !NameTaken(creationError_)) {
                 break;
             }
@@ -55,7 +57,7 @@ public:
     ~TemporaryFile() {
         [[maybe_unused]] const SystemError ignored = file_.close();
         if (created_ && !renamed_) {
-            RemoveFile(path_);
+            RemoveFile(folder_, path_);
         }
     }
     TemporaryFile(const TemporaryFile&) = delete;
@@ -69,12 +71,13 @@ public:
     SystemError finish(std::string_view bytes) { return WriteFlushClose(file_, bytes); }
 
     SystemError replace(const fs::path& target) {
-        const SystemError error = Replace(path_, target);
+        const SystemError error = Replace(folder_, path_, target);
         renamed_ = !error;
         return error;
     }
 
 private:
+    const ValueFolder& folder_;
     fs::path path_;
     OpenFile file_;
     SystemError creationError_;
@@ -83,46 +86,51 @@ private:
 };
 
 // Throws only std::bad_alloc: every system call reports through its error.
-WriteResult Save(const fs::path& path, std::string_view bytes) {
+WriteResult Save(const ValueFolder& folder, const fs::path& name, std::string_view bytes) {
     WriteResult failure;
-    const std::optional<Target> target = FindTarget(path, failure);
+    const std::optional<Target> target = FindTarget(folder, name, failure);
     if (!target) {
         return failure;
     }
+    const fs::path shown = folder.shown(target->path);
     if (const std::string_view kind = WhyNotARegularFile(target->type); !kind.empty()) {
-        return SaveFailure("refusing to replace", target->path, std::string(kind));
+        return SaveFailure("refusing to replace", shown, std::string(kind));
     }
-    const fs::path folder = FolderOf(target->path);
-    RemoveLeftovers(folder, target->path);
+    const fs::path subfolder = FolderOf(target->path);
+    RemoveLeftovers(folder, subfolder, target->path);
 
-    TemporaryFile temporary(folder, *target);
+    TemporaryFile temporary(folder, subfolder, *target);
     if (!temporary.created()) {
         if (std::optional<WriteResult> inPlace =
-                SaveWithoutFileBeside(*target, temporary.creationError(), bytes)) {
+                SaveInPlace(folder, *target, temporary.creationError(), bytes)) {
             return *std::move(inPlace);
         }
-        return SaveFailure("cannot create a temporary file beside", target->path,
+        return SaveFailure("cannot create a temporary file beside", shown,
                            temporary.creationError());
     }
     if (target->existing) {
         if (const SystemError error = KeepOwnerAndMode(temporary.file(), *target->existing)) {
-            return SaveFailure("cannot set the permissions of", temporary.path(), error);
+            return SaveFailure("cannot set the permissions of", folder.shown(temporary.path()),
+                               error);
         }
     }
     if (const SystemError error = temporary.finish(bytes)) {
-        return SaveFailure("cannot write", temporary.path(), error);
+        return SaveFailure("cannot write", folder.shown(temporary.path()), error);
     }
     if (const SystemError error = temporary.replace(target->path)) {
-        return SaveFailure("cannot replace", target->path, error);
+        if (std::optional<WriteResult> inPlace = SaveInPlace(folder, *target, error, bytes)) {
+            return *std::move(inPlace);
+        }
+        return SaveFailure("cannot replace", shown, error);
     }
     return {};
 }
 
 }  // namespace
 
-WriteResult SaveFile(const fs::path& path, std::string_view bytes) {
+WriteResult SaveFile(const ValueFolder& folder, const fs::path& name, std::string_view bytes) {
     try {
-        return Save(path, bytes);
+        return Save(folder, name, bytes);
     } catch (const std::bad_alloc&) {
         return OutOfMemory();
     }
@@ -160,9 +168,11 @@ std::string_view WhyNotARegularFile(fs::file_type type) {
     }
 }
 
-WriteResult SaveFailure(std::string_view failure, const fs::path& path, std::string reason) {
+WriteResult SaveFailure(std::string_view failure, const fs::path& path, std::string reason,
+                        SaveTrouble trouble) {
     WriteResult failed;
     failed.outcome = WriteResult::Outcome::Failed;
+    failed.trouble = trouble;
     // Without "./" steps, as the notice shows it; the path itself stays as
     // given, since ".." after a link means something else than without it.
     failed.message = std::string(failure) + " " + PathText(path.lexically_normal()) + ": " + reason;
@@ -171,7 +181,7 @@ WriteResult SaveFailure(std::string_view failure, const fs::path& path, std::str
 }
 
 WriteResult SaveFailure(std::string_view failure, const fs::path& path, SystemError error) {
-    return SaveFailure(failure, path, ErrorText(error));
+    return SaveFailure(failure, path, ErrorText(error), TroubleOf(error));
 }
 
 std::optional<std::int64_t> WriterOf(std::string_view name, std::string_view prefix) {

@@ -10,7 +10,7 @@
 
 namespace velmorad::values::detail {
 
-// Replaces the content of the file at path with bytes so that the file holds
+// Replaces the content of the file name in the folder with bytes so that the file holds
 // either its old or its complete new content, even after a crash or a full
 // disk: the bytes go to a temporary file beside it, reach the disk, and only
 // then take its place. Only a regular file is ever replaced (a device, pipe,
@@ -18,7 +18,8 @@ namespace velmorad::values::detail {
 // saves that were killed are removed. Links, a folder that takes no new file,
 // the file's owner and mode are each system's own (platform_files.h). A
 // failure names the file and gives its reason apart. Never throws.
-[[nodiscard]] WriteResult SaveFile(const std::filesystem::path& path, std::string_view bytes);
+[[nodiscard]] WriteResult SaveFile(const ValueFolder& folder, const std::filesystem::path& name,
+                                   std::string_view bytes);
 
 // The failure when memory runs out, made without allocating.
 [[nodiscard]] WriteResult OutOfMemory();
@@ -27,10 +28,10 @@ namespace velmorad::values::detail {
 // user; empty for a regular file and for no file at all.
 [[nodiscard]] std::string_view WhyNotARegularFile(std::filesystem::file_type type);
 
-// A failed save: what failed and on which file, and the reason alone for the
-// user.
+// A failed save: what failed and on which file (its full path), and the
+// reason alone for the user.
 [[nodiscard]] WriteResult SaveFailure(std::string_view failure, const std::filesystem::path& path,
-                                      std::string reason);
+                                      std::string reason, SaveTrouble trouble = SaveTrouble::Other);
 [[nodiscard]] WriteResult SaveFailure(std::string_view failure, const std::filesystem::path& path,
                                       SystemError error);
 

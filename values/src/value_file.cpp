@@ -1,6 +1,7 @@
 #include "velmorad/values/value_file.h"
 
 #include <new>
+#include <thread>
 
 #include "platform_files.h"
 #include "save_file.h"
@@ -13,7 +14,8 @@ namespace fs = std::filesystem;
 using Outcome = ReadResult::Outcome;
 
 // Far more than 36 lines of numbers need, even with blanks around them; a
-// huge file is never read whole.
+// huge file put under the name is never read whole, so the start does not
+// stall or run out of memory.
 constexpr std::size_t kMaxReadBytes = 64 * 1024;
 
 ReadResult Reading(Outcome outcome, std::string_view reason = {}) {
@@ -25,8 +27,12 @@ ReadResult Reading(Outcome outcome, std::string_view reason = {}) {
 
 // Only "no such file" is a missing file.
 ReadResult FailedCall(detail::SystemError error) {
-    return detail::NoSuchFile(error) ? Reading(Outcome::Missing)
-                                     : Reading(Outcome::Unreadable, detail::ErrorText(error));
+    if (detail::NoSuchFile(error)) {
+        return Reading(Outcome::Missing);
+    }
+    ReadResult result = Reading(Outcome::Unreadable, detail::ErrorText(error));
+    result.folderGone = detail::TroubleOf(error) == SaveTrouble::FolderGone;
+    return result;
 }
 
 // Read so far for a regular file, else unreadable.
@@ -41,9 +47,9 @@ ReadResult OfKind(fs::file_type type) {
 // unseen. The name is looked up before it is opened: opening a device may act
 // on it, and a pipe could block the start. A link is followed, as the save
 // follows it.
-ReadResult ReadStart(const fs::path& file, std::string& bytes) {
+ReadResult ReadStart(const ValueFolder& folder, const fs::path& file, std::string& bytes) {
     detail::SystemError error;
-    const fs::file_type named = detail::LookUp(file, error);
+    const fs::file_type named = detail::LookUp(folder, file, error);
     if (error) {
         return FailedCall(error);
     }
@@ -51,7 +57,7 @@ ReadResult ReadStart(const fs::path& file, std::string& bytes) {
         return kind;
     }
     detail::OpenFile in;
-    if (error = detail::OpenForReading(file, in); error) {
+    if (error = detail::OpenForReading(folder, file, in); error) {
         return FailedCall(error);
     }
     // The name may have become something else since it was looked up.
@@ -84,14 +90,13 @@ std::string_view WhyNotText(std::string_view bytes) {
 
 }  // namespace
 
-ReadResult ReadValueFile(ValueTable& table, const fs::path& directory) {
+ReadResult ReadValueFile(ValueTable& table, const ValueFolder& folder) {
     ReadResult result;
     try {
-        const fs::path file = directory / kValueFileName;
+        const fs::path file(kValueFileName);
         std::string text;
-        result = ReadStart(file, text);
-        std::error_code error;
-        result.path = fs::absolute(file, error);
+        result = ReadStart(folder, file, text);
+        result.path = folder.shown(file);
         if (result.outcome != Outcome::Read) {
             return result;
         }
@@ -114,28 +119,72 @@ ReadResult ReadValueFile(ValueTable& table, const fs::path& directory) {
     return result;
 }
 
+ReadResult ReadValueFile(ValueTable& table, const fs::path& directory) {
+    try {
+        return ReadValueFile(table, ValueFolder(directory));
+    } catch (const std::bad_alloc&) {
+        return Reading(Outcome::Unreadable, "out of memory");
+    }
+}
+
+fs::path ValueFolder::shown(const fs::path& name) const {
+    return (path_ / name).lexically_normal();
+}
+
 std::string PathText(const fs::path& path) {
     fs::path shown = path;
     const std::u8string text = shown.make_preferred().u8string();
     return {text.begin(), text.end()};
 }
 
-WriteResult WriteValueFile(const ValueTable& table, const fs::path& directory) {
+WriteResult WriteValueFile(const ValueTable& table, const ValueFolder& folder) {
     try {
-        // By its full path, so that a failure names the file as the notice
-        // does; as given where the working directory is gone.
-        const fs::path named = directory / kValueFileName;
-        std::error_code error;
-        fs::path file = fs::absolute(named, error);
-        if (error) {
-            file = named;
-        }
-        WriteResult result = detail::SaveFile(file, ValueFileText(table));
-        result.path = file;
+        const fs::path file(kValueFileName);
+        WriteResult result = detail::SaveFile(folder, file, ValueFileText(table));
+        result.path = folder.shown(file);
         return result;
     } catch (const std::bad_alloc&) {
         return detail::OutOfMemory();
     }
+}
+
+WriteResult WriteValueFile(const ValueTable& table, const fs::path& directory) {
+    try {
+        return WriteValueFile(table, ValueFolder(directory));
+    } catch (const std::bad_alloc&) {
+        return detail::OutOfMemory();
+    }
+}
+
+// A save takes milliseconds; a turn that does not come in the wait is held
+// by a copy that hangs, which must not keep this one from ending.
+SaveTurn::SaveTurn(const ValueFolder& folder, std::chrono::milliseconds wait) {
+    constexpr std::chrono::milliseconds kPoll{10};
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        detail::OpenFile lock;
+        const detail::LockState state = detail::TryLock(folder, lock);
+        if (state == detail::LockState::Taken) {
+            handle_ = lock.release();
+            return;
+        }
+        if (state == detail::LockState::Unavailable) {
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            break;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    refusal_ = detail::SaveFailure(
+        "cannot take the turn to save", folder.shown(fs::path(kValueFileName)),
+        "another copy of the program is saving to the same file and has not finished",
+        SaveTrouble::AnotherCopySaving);
+    refusal_->path = folder.shown(fs::path(kValueFileName));
+}
+
+SaveTurn::~SaveTurn() {
+    [[maybe_unused]] const detail::OpenFile held(handle_);
 }
 
 }  // namespace velmorad::values

@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "velmorad/calc/fields.h"
+#include "velmorad/values/value_table.h"
 
 namespace velmorad::values {
 
 // What the value store needs of a calculator screen: the texts of its entry
-// fields and the two termination options, named by their cells kYesCell and
-// kNoCell (value_table.h).
+// fields and the states of its two termination options.
 class CalculatorFields {
 public:
     virtual ~CalculatorFields() = default;
@@ -17,12 +17,12 @@ public:
     [[nodiscard]] virtual std::string fieldText(calc::Field field) const = 0;
     virtual void setFieldText(calc::Field field, std::string_view text) = 0;
 
-    [[nodiscard]] virtual bool optionSelected(int field) const = 0;
+    [[nodiscard]] virtual bool optionSelected(Option option) const = 0;
     // Selects the option and clears the other, with exactly the effect of the
     // user's click ("Yes" shows the tolerance rows, "No" hides them).
-    virtual void setOptionTrue(int field) = 0;
+    virtual void setOptionTrue(Option option) = 0;
     // Clears the option only; nothing else changes.
-    virtual void setOptionFalse(int field) = 0;
+    virtual void setOptionFalse(Option option) = 0;
 };
 
 }  // namespace velmorad::values

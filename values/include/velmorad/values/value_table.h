@@ -17,6 +17,14 @@ inline constexpr int kTableCellCount =
     calc::kConfigurationCount * kCellsPerRow;  // the file's lines
 static_assert(kYesCell == calc::kEntryFieldCount + 1 && kNoCell == kCellsPerRow);
 
+// The termination options of a calculator screen.
+enum class Option { Yes, No };
+inline constexpr Option kOptions[] = {Option::Yes, Option::No};
+
+constexpr int CellOf(Option option) {
+    return option == Option::Yes ? kYesCell : kNoCell;
+}
+
 // The row of a configuration, counted from 1.
 constexpr int RowOf(calc::Configuration configuration) {
     return static_cast<int>(configuration);
