@@ -8,10 +8,10 @@
 #   4. the naming check (clang-tidy);
 #   5. the release tree and its Debian package, built a second time from a
 #      copy of the source, with Unix Makefiles, and compared byte for byte
-#      (the CTest test of label package);
+#      (the CTest test of label package), beside 2. and 4.;
 #   6. the Windows build under Wine: its unit and GUI tests, the packaged
 #      program end to end and its packages built twice and compared
-#      (scripts/windows-test.sh, run beside 1. to 5. once the first build
+#      (scripts/windows-test.sh, beside all the others once the first build
 #      has its host tools; VELMORAD_WINDOWS=0 skips it).
 # Formatting is checked first, against the repository's .clang-format.
 set -euo pipefail
@@ -33,28 +33,57 @@ echo "== shell scripts"
 sources \( -name '*.sh' -o -path ./.ci/run \) | xargs -0 shellcheck --external-sources
 
 echo "== build and test (warnings are errors)"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORAD_WERROR=ON
-# The Windows stage runs beside the others from here on, where it has the
-# cores to itself while they wait for programs; it takes from this build
-# only the picture recorder and the screens' geometry. Its output is shown
-# once it has ended. VELMORAD_WINDOWS=0 leaves it out of a quick local run
-# (CI never does).
-windows_pid=
-end_windows() { [ -z "$windows_pid" ] || kill -- "-$windows_pid" 2>/dev/null || true; }
-trap end_windows EXIT
+# Optimised, for the warnings that only the optimiser finds (at -O2: GCC 12
+# warns falsely of the standard library at -O3), and without the debug
+# information that only a debugger reads and that makes the build a third
+# slower; the sanitizer build below keeps line tables for its reports.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DVELMORAD_WERROR=ON
+# Stages that run beside the others: much of each stage's time goes in
+# waiting for the programs it tests, when another's builds take the cores.
+# Each runs in a process group of its own, which ends with this script, and
+# its output is shown once it has ended (await NAME).
+declare -A beside_pids=()
+beside() { # beside NAME COMMAND...: output in build/NAME.log
+    local name=$1
+    shift
+    setsid "$@" >"build/$name.log" 2>&1 &
+    beside_pids[$name]=$!
+}
+await() {
+    local name=$1 status=0
+    [ -n "${beside_pids[$name]:-}" ] || return 0
+    echo "== $name, run beside the others (build/$name.log)"
+    wait "${beside_pids[$name]}" || status=$?
+    unset "beside_pids[$name]"
+    cat "build/$name.log"
+    [ "$status" = 0 ] || exit "$status"
+}
+end_beside() {
+    local pid
+    for pid in "${beside_pids[@]}"; do
+        kill -- "-$pid" 2>/dev/null || true
+    done
+}
+trap end_beside EXIT
+# The Windows build under Wine, from here on: it needs of this build only the
+# picture recorder and the screens' geometry. VELMORAD_WINDOWS=0 leaves it
+# out of a quick local run (CI never does).
 if [ "${VELMORAD_WINDOWS:-1}" != 0 ]; then
     cmake --build build/test --parallel "$jobs" --target velmorad_record_picture \
         velmorad_screen_geometry
-    # A process group of its own, which ends with this script.
-    VELMORAD_JOBS=$jobs setsid scripts/windows-test.sh build/test >build/windows-test.log 2>&1 &
-    windows_pid=$!
+    beside windows env VELMORAD_JOBS="$jobs" scripts/windows-test.sh build/test
 fi
 cmake --build build/test --parallel "$jobs"
 ctest --test-dir build/test --output-on-failure --parallel "$jobs" --timeout 300 \
     --label-exclude package
+# The release tree and its Debian package, built twice (the CTest test of
+# label package), beside the stages below.
+beside debian-package env VELMORAD_JOBS="$jobs" ctest --test-dir build/test --output-on-failure \
+    --label-regex package
 
 echo "== unit and GUI tests under address and undefined-behaviour sanitizers, fuzz targets"
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
     -DCMAKE_CXX_COMPILER=clang++ -DVELMORAD_GUI=ON -DVELMORAD_WERROR=ON \
     -DVELMORAD_SANITIZE=ON -DVELMORAD_FUZZ=ON -DVELMORAD_FUZZ_SECONDS="$fuzz_seconds"
 cmake --build build/sanitize --parallel "$jobs"
@@ -71,15 +100,6 @@ own="^$PWD/(app|bench|calc|screens|tests|values)/"
 run-clang-tidy -p build/sanitize -j 8 -quiet -header-filter="$own" "$own" \
     >build/sanitize/naming.log 2>&1 || { grep -A3 'error:' build/sanitize/naming.log; exit 1; }
 
-echo "== the Debian package, built twice"
-VELMORAD_JOBS=$jobs ctest --test-dir build/test --output-on-failure --label-regex package
-
-if [ -n "$windows_pid" ]; then
-    echo "== the Windows stage, run beside the others (build/windows-test.log)"
-    windows_status=0
-    wait "$windows_pid" || windows_status=$?
-    windows_pid=
-    cat build/windows-test.log
-    [ "$windows_status" = 0 ] || exit "$windows_status"
-fi
+await debian-package
+await windows
 echo "== all tests passed"

@@ -32,8 +32,6 @@ recorder=$host/tools/velmorad_record_picture
 export VELMORAD_SCREEN_GEOMETRY=$host/bin/velmorad_screen_geometry
 
 velmorad_windows_qt
-# The DLLs the packages ship carry no time of Qt's build.
-bash tests/windows/qt_dates.sh "$velmorad_qt"
 unpacked=
 # Wine's print system asks CUPS for printers; a socket nothing serves answers
 # at once that there is none, where the machine's own server may be slow.
@@ -76,6 +74,7 @@ echo "== Windows: the package end to end, the installer, the packages built twic
 cmake -S tests/windows -B "$out/package-tests" -DVELMORAD_WINDOWS_PROGRAM="$unpacked/velmorad" \
     -DVELMORAD_WINDOWS_STAGE="$PWD/$stage" -DVELMORAD_WINDOWS_SETUP="$PWD/$stage-setup.exe" \
     -DVELMORAD_WINDOWS_ICON="$PWD/$out/test/app/velmorad.ico" -DVELMORAD_WINDOWS_BUILD="$PWD/$out/test" \
-    -DVELMORAD_WINDOWS_VERSION="$version" -DVELMORAD_PICTURE_RECORDER="$recorder" \
+    -DVELMORAD_WINDOWS_VERSION="$version" -DVELMORAD_WINDOWS_QT="$velmorad_qt" \
+    -DVELMORAD_PICTURE_RECORDER="$recorder" \
     -DVELMORAD_SCREEN_GEOMETRY_TOOL="$VELMORAD_SCREEN_GEOMETRY" >/dev/null
 VELMORAD_JOBS=$jobs ctest --test-dir "$out/package-tests" --output-on-failure --parallel "$jobs"

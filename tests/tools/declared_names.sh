@@ -2,25 +2,35 @@
 # Every CTest test of the given build trees is found by its name where it is
 # declared below TESTS: a script's, a program's or a Qt test's as the first
 # argument of a velmorad_* call, written out in full; a GoogleTest case's as
-# TEST(SUITE, CASE), TEST_F or TEST_P, its parameter's prefix as the first
-# argument of INSTANTIATE_TEST_SUITE_P.
+# TEST(SUITE, CASE), TEST_F or TEST_P, with its parameters' prefix as the
+# first argument of INSTANTIATE_TEST_SUITE_P.
 #   tests/tools/declared_names.sh TESTS BUILD...
 set -euo pipefail
 tests=$1
 shift
+declare -A declared=()
+while read -r name; do
+    declared[$name]=1
+done < <(grep -rhoE --include=CMakeLists.txt '^[[:space:]]*velmorad_[a-z_]+\([^[:space:])]+' "$tests" |
+    sed 's/^.*(//')
+while read -r suite case; do
+    declared[$suite.$case]=1
+done < <(grep -rhoE --include='*.cpp' '^TEST(_F|_P)?\([A-Za-z0-9_]+, [A-Za-z0-9_]+\)' "$tests" |
+    sed -E 's/^[A-Z_]+\(([^,]+), (.*)\)$/\1 \2/')
+while read -r prefix suite; do
+    declared[$prefix/$suite]=1
+done < <(grep -rhzoE --include='*.cpp' 'INSTANTIATE_TEST_SUITE_P\(\s*[A-Za-z0-9_]+,\s*[A-Za-z0-9_]+' "$tests" |
+    tr '\n\0' ' \n' | sed -E 's/^[^(]*\(\s*([^,]+),\s*(.*)$/\1 \2/')
+
 missing=0
-declared() { grep -rqE --include=CMakeLists.txt "^[[:space:]]*velmorad_[a-z_]+\\($1([[:space:]]|\$)" "$tests"; }
-gtest_declared() { # gtest_declared SUITE CASE
-    grep -rqE --include='*.cpp' "^(TEST|TEST_F|TEST_P)\\($1, $2\\)" "$tests"
-}
 for build in "$@"; do
     while read -r name; do
-        [[ $name =~ ^[A-Za-z0-9_.]+$ ]] && declared "${name//./\\.}" && continue
+        [ -n "${declared[$name]:-}" ] && continue
         # A GoogleTest case: [PREFIX/]SUITE.CASE[/PARAMETER  # GetParam() = ...]
         if [[ $name =~ ^(([A-Za-z0-9_]+)/)?([A-Za-z0-9_]+)\.([A-Za-z0-9_]+)(/|$|\ ) ]]; then
             prefix=${BASH_REMATCH[2]} suite=${BASH_REMATCH[3]} case=${BASH_REMATCH[4]}
-            if gtest_declared "$suite" "$case" && { [ -z "$prefix" ] ||
-                grep -rqzE --include='*.cpp' "INSTANTIATE_TEST_SUITE_P\\(\\s*$prefix,\\s*$suite\\b" "$tests"; }; then
+            if [ -n "${declared[$suite.$case]:-}" ] &&
+                { [ -z "$prefix" ] || [ -n "${declared[$prefix/$suite]:-}" ]; }; then
                 continue
             fi
         fi
