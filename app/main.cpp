@@ -1,15 +1,26 @@
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/accessibility.h"
 #include "platform/appearance.h"
 #include "platform/desktop_link.h"
+#include "platform/font_warm_up.h"
 #include "platform/process_start.h"
+#include "platform/screen_printer.h"
 #include "screen_flow.h"
 #ifdef Q_OS_WIN
 #include "platform/session_end.h"
 #else
 #include "platform/end_signals.h"
 #endif
+
+namespace {
+
+// How long the end of a run waits for a page still being printed.
+constexpr int kPrintEndMilliseconds = 2000;
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     velmorad::screens::PrepareProcess();
@@ -19,6 +30,7 @@ int main(int argc, char* argv[]) {
     // otherwise change where and how the screens appear, or hide them.
     int qtArgumentCount = argc > 0 ? 1 : 0;
     const auto app = velmorad::screens::OpenDisplay(qtArgumentCount, argv);
+    const velmorad::screens::FontWarmUp fonts;
     velmorad::screens::ApplyAppearance(*app);
     velmorad::screens::InstallAccessibleRoles();
     velmorad::screens::ScreenFlow flow(velmorad::screens::SystemPlatform());
@@ -40,5 +52,14 @@ int main(int argc, char* argv[]) {
                      &velmorad::screens::ScreenFlow::endOnRequest);
 #endif
     flow.start();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // The entries are saved by now. A page still on its way gets a moment to
+    // reach its print server; one waiting for a server that does not answer
+    // keeps the process no longer, and Qt's print support is not torn down
+    // under it.
+    if (!velmorad::screens::FinishPrints(kPrintEndMilliseconds)) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

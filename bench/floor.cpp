@@ -1,10 +1,12 @@
 // The least a Qt Widgets program does to put up a window like the opening
-// screen's: the same size, place and kind of title, and nothing inside. Its
-// start-up time and memory are what the program is measured against; a click
+// screen's: the same size, place and kind of title, and one line of text, as
+// any window that says something has (so the font system starts in both).
+// Its start-up time and memory are what the program is measured against; a click
 // anywhere in it ends it, the counterpart of the program's "Quit", and the
 // same way: exit(), not quit(), which would first close every window.
 //   velmorad_floor LEFT TOP WIDTH HEIGHT   the opening screen's client area, in pixels
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QWidget>
 #include <array>
@@ -50,6 +52,7 @@ int main(int argc, char* argv[]) {
     window.setWindowTitle(QStringLiteral("Velmorad floor"));
     window.setFixedSize(area->size());
     window.setGeometry(*area);
+    const QLabel line(QStringLiteral("A bare window with one line of text"), &window);
     window.show();
     return QApplication::exec();
 }

@@ -3,20 +3,22 @@
 // at those moments, and, when told where to click, how long it took to exit
 // after the last click.
 //
-//   velmorad_mapwait [--settle MS] [--timeout S] [--click X,Y,H]... -- PROGRAM [ARG...]
+//   velmorad_mapwait [--settle MS] [--timeout S] [--term] [--click X,Y,H]... -- PROGRAM [ARG...]
 //
 // A click's X,Y are pixels in a client area H pixels high at the bottom of
 // the program's most recently mapped window (below any menu bar), clicked
 // once that window has been drawn and SETTLE ms (default 300) have passed.
 // Every click but the last waits for the program's next window; the last
-// waits for the program to exit. Without clicks the program is sent SIGTERM
-// once its first window has been drawn. The helper selects the root window's
-// structure events before it starts the program, so no window of the program
-// escapes it.
+// waits for the program to exit, or with --term for its next window too,
+// after which the program is sent SIGTERM. Without clicks the program is
+// sent SIGTERM once its first window has been drawn. The helper selects the
+// root window's structure events before it starts the program, so no window
+// of the program escapes it.
 //
 // Prints one line of key=value pairs, memory in KiB, map and paint times in
-// milliseconds since the fork, quit_ms since the last click:
-//   map_ms paint_ms hwm_map_kib rss_map_kib hwm_paint_kib [quit_ms exit]
+// milliseconds since the fork, clickN_ms from the Nth click to the drawing of
+// the window it brought, quit_ms from the last click to the exit:
+//   map_ms paint_ms hwm_map_kib rss_map_kib hwm_paint_kib [clickN_ms]... [quit_ms] [exit]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -51,6 +53,7 @@ struct Click {
 struct Options {
     int settleMs = 300;
     int timeoutS = 30;
+    bool term = false;
     std::vector<Click> clicks;
     char** program = nullptr;
 };
@@ -105,6 +108,8 @@ Options ParseOptions(int argc, char** argv) {
             ++i;
         } else if (arg == "--timeout" && hasValue && ParseInt(argv[i + 1], options.timeoutS)) {
             ++i;
+        } else if (arg == "--term") {
+            options.term = true;
         } else if (arg == "--click" && hasValue) {
             const std::optional<Click> click = ParseClick(argv[++i]);
             if (!click) {
@@ -115,7 +120,9 @@ Options ParseOptions(int argc, char** argv) {
             break;
         }
     }
-    Fail("usage: velmorad_mapwait [--settle MS] [--timeout S] [--click X,Y,H]... -- PROGRAM");
+    Fail(
+        "usage: velmorad_mapwait [--settle MS] [--timeout S] [--term] [--click X,Y,H]... -- "
+        "PROGRAM");
 }
 
 Memory ReadMemory(pid_t pid) {
@@ -331,12 +338,18 @@ int main(int argc, char** argv) {
         // Let the program finish what follows its first drawing before the click.
         usleep(static_cast<useconds_t>(options.settleMs) * 1000);
         pressMs = session.click(shown.window, options.clicks[i]);
-        if (i + 1 < options.clicks.size()) {
+        if (i + 1 < options.clicks.size() || options.term) {
             shown = session.waitForWindow();
+            std::printf(" click%zu_ms=%.3f", i + 1, shown.paintMs - pressMs);
         }
     }
+    if (options.term) {
+        kill(pid, SIGTERM);
+    }
     const auto [exitMs, status] = session.waitForExit();
-    std::printf(" quit_ms=%.3f exit=%d\n", exitMs - pressMs,
-                WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    if (!options.term) {
+        std::printf(" quit_ms=%.3f", exitMs - pressMs);
+    }
+    std::printf(" exit=%d\n", WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
     return 0;
 }

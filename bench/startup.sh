@@ -1,8 +1,21 @@
 #!/usr/bin/env bash
 # Measures the program's start-up, memory and quit against the floor: a bare
-# Qt Widgets window of the opening screen's size and place.
+# Qt Widgets window of the opening screen's size and place with one line of
+# text.
 #
-#   bench/startup.sh [--bus private|none|unreachable] [PAIRS]   (default: private, 21)
+#   bench/startup.sh [--bus private|none|unreachable] [--cpus LIST] [--against PROGRAM]
+#                    [--print] [PAIRS]   (default: private bus, all processors, 21 pairs)
+#
+#   --cpus LIST        every run pinned to these processors (taskset -c LIST)
+#   --against PROGRAM  in the floor's place, another build of the program (the
+#                      tree before a change), run as the program is
+#   --print            the program's runs go on to the microstrip screen and
+#                      press Print Form, with no printer set up (CUPS_SERVER
+#                      names a socket nobody serves), and are ended by SIGTERM
+#                      once the notice e3 is drawn; "first Print Form" is the
+#                      time from the press to that drawing (loading what
+#                      prints included). Needs --against: the floor prints
+#                      nothing.
 #
 # Installs what is missing, configures and builds the Release tree with the
 # benchmark (build/bench, or $VELMORAD_BENCH_BUILD), starts a private Xvfb and,
@@ -26,18 +39,42 @@ set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 
+usage() {
+    echo "usage: bench/startup.sh [--bus private|none|unreachable] [--cpus LIST]" \
+        "[--against PROGRAM] [--print] [PAIRS]" >&2
+    exit 2
+}
 bus=private
-if [ "${1:-}" = --bus ]; then
-    bus=${2:-}
-    shift 2 || true
-fi
+cpus=
+against=
+print=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --bus | --cpus | --against)
+            [ $# -ge 2 ] || usage
+            case "$1" in
+                --bus) bus=$2 ;;
+                --cpus) cpus=$2 ;;
+                --against) against=$(realpath "$2") ;;
+            esac
+            shift 2
+            ;;
+        --print)
+            print=1
+            shift
+            ;;
+        -*) usage ;;
+        *) break ;;
+    esac
+done
 case "$bus" in
     private | none | unreachable) ;;
-    *)
-        echo "usage: bench/startup.sh [--bus private|none|unreachable] [PAIRS]" >&2
-        exit 2
-        ;;
+    *) usage ;;
 esac
+if [ "$print" = 1 ] && [ -z "$against" ]; then
+    echo "--print needs --against: the floor prints nothing" >&2
+    exit 2
+fi
 pairs=${1:-21}
 if ! [[ "$pairs" =~ ^[1-9][0-9]*$ ]]; then
     echo "PAIRS is a whole number of at least 1" >&2
@@ -73,7 +110,7 @@ if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORAD_TES
 fi
 build=$(cd "$build" && pwd)
 mapwait=$build/bench/velmorad_mapwait
-program=$build/bin/velmorad
+program=${VELMORAD_BENCH_PROGRAM:-$build/bin/velmorad}
 floor=$build/bin/velmorad_floor
 geometry_tool=$build/bin/velmorad_screen_geometry
 
@@ -90,7 +127,11 @@ mkdir -m 700 "$work/runtime"
 mkdir "$work/cwd"
 # The same small environment for both, and nothing from the caller's session.
 run_env=(env -i PATH="$PATH" HOME="$work" LANG=C.UTF-8 DISPLAY=":$display_number"
-    XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb)
+    XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb CUPS_SERVER="$work/no-cups.sock")
+pin=()
+if [ -n "$cpus" ]; then
+    pin=(taskset -c "$cpus")
+fi
 if [ "$bus" = unreachable ]; then
     run_env+=(DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus")
 elif [ "$bus" = private ]; then
@@ -120,34 +161,47 @@ centre() { # centre CONTROL SCREEN: X,Y,H for velmorad_mapwait's --click
 }
 agree=$(centre c_open.Command1 c_open)
 quit=$(centre config.Command4 config)
+to_micro=$(centre config.Command1 config)
+print_form=$(centre micro.Command3 micro)
 read -r -a opening_area <<<"$(box c_open)"
 floor_click=$((opening_area[2] / 2)),$((opening_area[3] / 2)),${opening_area[3]}
 
+# run_program PROGRAM: one run of a build of the program, its line.
 run_program() {
     rm -f "$work/cwd/velmorad.dat"
-    local line
-    line=$(cd "$work/cwd" && "${run_env[@]}" "$mapwait" --click "$agree" --click "$quit" \
-        -- "$program" 2>>"$work/stderr.log")
+    local line clicks=(--click "$agree" --click "$quit") wanted=72
+    if [ "$print" = 1 ]; then
+        # SIGTERM on the microstrip screen stores its empty row: twelve 0s.
+        clicks=(--term --click "$agree" --click "$to_micro" --click "$print_form")
+        wanted=84
+    fi
+    line=$(cd "$work/cwd" && "${pin[@]}" "${run_env[@]}" "$mapwait" "${clicks[@]}" \
+        -- "$1" 2>>"$work/stderr.log")
     local size
     size=$(stat -c %s "$work/cwd/velmorad.dat" 2>/dev/null || echo missing)
-    if [ "$size" != 72 ]; then
-        echo "velmorad.dat after Quit: $size bytes, expected 72" >&2
+    if [ "$size" != "$wanted" ]; then
+        echo "velmorad.dat after the run: $size bytes, expected $wanted" >&2
         exit 1
     fi
     echo "$line"
 }
 
 run_floor() {
-    (cd "$work/cwd" && "${run_env[@]}" "$mapwait" --click "$floor_click" -- "$floor" \
+    if [ -n "$against" ]; then
+        run_program "$against"
+        return
+    fi
+    (cd "$work/cwd" && "${pin[@]}" "${run_env[@]}" "$mapwait" --click "$floor_click" -- "$floor" \
         "${opening_area[@]}" 2>>"$work/stderr.log")
 }
 
 runs=$build/startup-runs.txt
 : >"$runs"
-run_program >/dev/null
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+run_program "$program" >/dev/null
 run_floor >/dev/null
 for ((i = 1; i <= pairs; ++i)); do
-    line=$(run_program)
+    line=$(run_program "$program")
     echo "program $line" >>"$runs"
     line=$(run_floor)
     echo "floor $line" >>"$runs"
@@ -177,10 +231,14 @@ pair_ratio() {
 cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
 qt=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || echo unknown)
 echo "machine: $(nproc) processors, $cpu; Qt $qt; Debian $(cat /etc/debian_version)"
-echo "runs: $pairs pairs (program, floor in turn) after one warm-up pair;" \
-    "session bus: $bus"
+other=floor
+[ -z "$against" ] || other="against ($against)"
+echo "runs: $pairs pairs (program $program, $other in turn) after one warm-up pair;" \
+    "session bus: $bus; processors: ${cpus:-all $(nproc)}"
+echo "load average (1, 5, 15 min): $load_before before, $(cut -d' ' -f1-3 /proc/loadavg) after"
 echo
-echo "| figure | velmorad min | median | max | floor min | median | max | ratio, median of pairs |"
+[ -z "$against" ] || other=against
+echo "| figure | velmorad min | median | max | $other min | median | max | ratio, median of pairs |"
 echo "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: |"
 row() {
     local program_figures floor_figures
@@ -193,4 +251,8 @@ row "first window mapped, ms" map_ms 1
 row "first window drawn, ms" paint_ms 1
 row "peak memory at map, MiB" hwm_map_kib 1024
 row "peak memory at drawing, MiB" hwm_paint_kib 1024
-row "quit to exit, ms" quit_ms 1
+if [ "$print" = 1 ]; then
+    row "first Print Form to e3 drawn, ms" click3_ms 1
+else
+    row "quit to exit, ms" quit_ms 1
+fi

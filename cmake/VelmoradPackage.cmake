@@ -12,10 +12,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 # The Qt libraries the program links come from dpkg-shlibdeps; Debian ships
 # the X11 platform plugin with libqt6gui6, the Wayland one apart; Help needs
-# xdg-open.
+# xdg-open, and a web browser for xdg-open to hand the HTML help to, as
+# Debian's packages of HTML documents recommend one.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland, xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, firefox-esr | www-browser")
 
 # What Debian asks of every package's documentation folder: the copyright in
 # its machine-readable form, made from LICENSE, and the changelog, made from

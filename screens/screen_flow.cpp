@@ -209,8 +209,11 @@ void ScreenFlow::bindCalculator(CalculatorScreen& screen, ScreenId id) {
         show(ScreenId::Config);
     });
     onClick(screen, CalculatorScreen::kQuit, [this, &screen, id] { quitCalculator(screen, id); });
-    onClick(screen, CalculatorScreen::kPrintForm,
-            [this, &screen] { tellFailure(screen, platform_.printScreen(*screen.client())); });
+    onClick(screen, CalculatorScreen::kPrintForm, [this, &screen] {
+        platform_.printScreen(*screen.client(), [this, &screen](const Failure& failure) {
+            tellFailure(screen, failure);
+        });
+    });
     connect(&screen, &CalculatorScreen::dataMissing, this,
             running([this, &screen] { showNotice(screen); }));
     connect(&screen, &ScreenWindow::frameClosed, this,
@@ -234,13 +237,17 @@ void ScreenFlow::bindNotSaved(ScreenWindow& screen) {
 }
 
 void ScreenFlow::bindHelp(ScreenWindow& screen) {
-    connect(screen.helpAction(), &QAction::triggered, this,
-            running([this, &screen] { tellFailure(screen, platform_.startHelpViewer()); }));
+    connect(screen.helpAction(), &QAction::triggered, this, running([this, &screen] {
+                platform_.startHelpViewer(
+                    *screen.client(),
+                    [this, &screen](const Failure& failure) { tellFailure(screen, failure); });
+            }));
 }
 
 // e3 over the screen whose printing or help failed; the screen stays usable.
+// Told after the end of the run, it is not shown.
 void ScreenFlow::tellFailure(ScreenWindow& over, const Failure& failure) {
-    if (!failure.failed()) {
+    if (!failure.failed() || ended_) {
         return;
     }
     auto& notice = static_cast<E3&>(instance(ScreenId::E3));

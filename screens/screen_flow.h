@@ -30,10 +30,12 @@ inline constexpr int kEndedSaved = 0;
 inline constexpr int kEndedNotSaved = 1;
 
 // What the flow asks of the world outside the screens; tests replace it.
-// Printing and the help viewer say what failed, for e3.
+// Printing and the help viewer say later what failed, for e3: each calls its
+// `told` once on the screens' thread, with an empty failure when all went well.
+using ToldFailure = std::function<void(const Failure& failure)>;
 struct FlowPlatform {
-    std::function<Failure(QWidget& client)> printScreen;
-    std::function<Failure()> startHelpViewer;
+    std::function<void(QWidget& client, ToldFailure told)> printScreen;
+    std::function<void(QWidget& client, ToldFailure told)> startHelpViewer;
     std::function<void(int status)> endProgram;
     std::filesystem::path valueDirectory = ".";
 };

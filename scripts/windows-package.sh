@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program for 64-bit Windows and packs it as a folder to unzip and
-# run: velmorad.exe (a GUI program, stripped) with the Qt and MinGW DLLs it
-# needs, Qt's Windows platform and style plugins, the help document, a
-# README, the program's licence and the licences of all else it holds; and
+# run: velmorad.exe (a GUI program, stripped) with its printing module, the
+# Qt and MinGW DLLs they need, Qt's Windows platform and style plugins, the
+# help document, a README, the program's licence and the licences of all else
+# it holds; and
 # the same files as an installer (scripts/windows-setup.nsi).
 #   scripts/windows-package.sh [RECORDER [BUILD]]
 #                                  writes build/windows/velmorad-VERSION-windows-x86_64.zip
@@ -56,17 +57,19 @@ stage=$out/$name
 rm -rf "$stage" "$out/$name.zip" "$out/$name-setup.exe"
 mkdir -p "$stage/platforms" "$stage/styles"
 
-cp "$release/bin/velmorad.exe" "$stage/"
+cp "$release/bin/velmorad.exe" "$release/bin/velmorad_print.dll" "$stage/"
 cp -r "$release/bin/help" "$stage/help"
 velmorad_windows_texts "$stage" "$version"
 cp "$velmorad_qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$velmorad_qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 
-# Every DLL the program and its plugins import, and theirs in turn, that is
-# not Windows' own: found in Qt's or the MinGW runtime's folders.
+# Every DLL the program, its printing module and its plugins import, and
+# theirs in turn, that is not Windows' own: found in Qt's or the MinGW
+# runtime's folders.
 mapfile -t dll_dirs < <(velmorad_windows_dll_dirs)
 imports() { "$velmorad_mingw-objdump" -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
-pending=("$stage/velmorad.exe" "$stage/platforms/qwindows.dll" "$stage/styles/qwindowsvistastyle.dll")
+pending=("$stage/velmorad.exe" "$stage/velmorad_print.dll" "$stage/platforms/qwindows.dll"
+    "$stage/styles/qwindowsvistastyle.dll")
 declare -A seen=()
 while [ ${#pending[@]} -gt 0 ]; do
     binary=${pending[0]}

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMetaObject>
+#include <QScreen>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -39,6 +41,21 @@ std::string Quoted(const QByteArray& value) {
     return '"' + value.toStdString() + '"';
 }
 
+// The display a platform of Qt's opens, in words; empty for none named.
+std::string DisplayOf(const QString& platform) {
+    if (platform == QLatin1String("xcb")) {
+        const QByteArray name = qgetenv("DISPLAY");
+        return name.isEmpty() ? "X11, but DISPLAY is not set"
+                              : "the X11 display " + Quoted(name) + " (from DISPLAY)";
+    }
+    if (platform.startsWith(QLatin1String("wayland"))) {
+        const QByteArray name = qgetenv("WAYLAND_DISPLAY");
+        return name.isEmpty() ? "the Wayland display \"wayland-0\" (WAYLAND_DISPLAY is not set)"
+                              : "the Wayland display " + Quoted(name) + " (from WAYLAND_DISPLAY)";
+    }
+    return platform.isEmpty() ? std::string() : "the platform " + Quoted(platform.toLocal8Bit());
+}
+
 // The displays that the platforms Qt is told to try would open, for the
 // line that says none could be.
 std::string DisplaysTried() {
@@ -46,25 +63,31 @@ std::string DisplaysTried() {
     const QStringList platforms =
         QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM")).split(QLatin1Char(';'));
     for (const QString& entry : platforms) {
-        const QString platform = entry.section(QLatin1Char(':'), 0, 0);
-        std::string display;
-        if (platform == QLatin1String("xcb")) {
-            const QByteArray name = qgetenv("DISPLAY");
-            display = name.isEmpty() ? "X11, but DISPLAY is not set"
-                                     : "the X11 display " + Quoted(name) + " (from DISPLAY)";
-        } else if (platform.startsWith(QLatin1String("wayland"))) {
-            const QByteArray name = qgetenv("WAYLAND_DISPLAY");
-            display = name.isEmpty()
-                          ? "the Wayland display \"wayland-0\" (WAYLAND_DISPLAY is not set)"
-                          : "the Wayland display " + Quoted(name) + " (from WAYLAND_DISPLAY)";
-        } else if (!platform.isEmpty()) {
-            display = "the platform " + Quoted(platform.toLocal8Bit());
-        }
+        const std::string display = DisplayOf(entry.section(QLatin1Char(':'), 0, 0));
         if (!display.empty()) {
             tried += (tried.empty() ? "" : "; then ") + display;
         }
     }
     return tried.empty() ? "the platform's default display" : tried;
+}
+
+// Qt draws its windows in 15 bits of colour a pixel and more; on a display
+// of fewer (an 8-bit one of 256 colours) they stay black and its widgets
+// crash as they paint.
+constexpr int kLeastDepth = 15;
+
+// Ends the run as for no display when the one opened has too few colours.
+void RefuseTooFewColours() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || screen->depth() >= kLeastDepth) {
+        return;
+    }
+    std::string display = DisplayOf(QGuiApplication::platformName());
+    display = display.empty() ? "the display" : display;
+    TellOnStandardError(display + " has " + std::to_string(screen->depth()) +
+                        " bits of colour a pixel, fewer than the " + std::to_string(kLeastDepth) +
+                        " the screens need, so no screen can be shown");
+    std::_Exit(kEndedWithoutDisplay);
 }
 
 // While the application is made: its messages wait, and a fatal one, which
@@ -147,6 +170,7 @@ std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv) {
                                          message.category.constData());
         previous(message.type, context, message.text);
     }
+    RefuseTooFewColours();
     return app;
 }
 

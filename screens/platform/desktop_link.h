@@ -10,8 +10,10 @@ namespace velmorad::screens {
 // Makes the application, which opens the display. Where no display can be
 // opened (DISPLAY unset or naming no server, no Wayland compositor), Qt's
 // own messages and abort are replaced by one line on standard error naming
-// what was tried, and the program ends with status 1. Otherwise Qt's
-// messages of the start are passed on as they came.
+// what was tried, and the program ends with status 1; so it does, with a
+// line naming the display and its depth, on a display of too few colours
+// (an 8-bit one). Otherwise Qt's messages of the start are passed on as they
+// came.
 [[nodiscard]] std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv);
 
 // When the display goes away under the running program (the X server ends,

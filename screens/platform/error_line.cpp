@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <iostream>
+#include <cstdio>
 
 namespace velmorad::screens {
 namespace {
@@ -96,7 +96,11 @@ std::string EscapedLine(std::string_view text) {
 }
 
 void TellOnStandardError(std::string_view message) {
-    std::cerr << "velmorad: " << EscapedLine(message) << '\n' << std::flush;
+    // One write for the whole line, so that lines of other threads cannot
+    // come between its parts.
+    const std::string line = "velmorad: " + EscapedLine(message) + '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
 }
 
 }  // namespace velmorad::screens

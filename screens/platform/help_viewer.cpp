@@ -12,8 +12,15 @@
 #include <shellapi.h>
 #include <windows.h>
 #else
-#include <QProcess>
-#include <QStringList>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
+
+#include <csignal>
+#include <ctime>
 #endif
 
 namespace velmorad::screens {
@@ -45,14 +52,78 @@ bool StartViewer(const QString& document) {
 #else
 // The desktop's opener, which hands the document to the user's viewer.
 constexpr const char* kOpener = "xdg-open";
-constexpr const char* kViewerDescription = kOpener;
 constexpr const char* kRemedy =
     "Install a web browser and the desktop's xdg-utils (which provide xdg-open), then choose "
     "Help again.";
 
-bool StartViewer(const QString& document) {
-    // An argument list, never a command line for a shell.
-    return QProcess::startDetached(QString::fromLatin1(kOpener), QStringList{document});
+// The watcher's status when the opener could not be run at all.
+constexpr int kNotRun = 127;
+constexpr long kWatchStepNanoseconds = 50'000'000;
+constexpr int kWatchSteps = kHelpWatchSeconds * 20;
+
+// In the watcher, a child of the program's: runs the opener as its own child
+// and ends with the opener's status if the opener ends within the watch, or
+// with 0 leaving it running (it then belongs to the system, not the program).
+// Only calls that are safe between fork and exec.
+[[noreturn]] void Watch(const char* opener, char* const* arguments) {
+    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+        std::signal(signalNumber, SIG_DFL);
+    }
+    const pid_t viewer = ::fork();
+    if (viewer == 0) {
+        ::execv(opener, arguments);
+        ::_exit(kNotRun);
+    }
+    if (viewer < 0) {
+        ::_exit(kNotRun);
+    }
+    const timespec step{0, kWatchStepNanoseconds};
+    for (int k = 0; k < kWatchSteps; ++k) {
+        int status = 0;
+        if (::waitpid(viewer, &status, WNOHANG) == viewer) {
+            ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : kNotRun);
+        }
+        ::nanosleep(&step, nullptr);
+    }
+    ::_exit(0);
+}
+
+// xdg-open's statuses that mean it had nothing to open the document with
+// (3: no viewer, 4: the viewer failed) or could not find it (2).
+Failure OpenerFailure(int status) {
+    if (status == kNotRun) {
+        TellOnStandardError(std::string("the help viewer ") + kOpener +
+                            " could not be started; no help is shown");
+        return {std::string("No help can be shown: the help viewer ") + kOpener +
+                    " could not be started.",
+                kRemedy};
+    }
+    TellOnStandardError(std::string(kOpener) + " ended with status " + std::to_string(status) +
+                        " and opened no help viewer; no help is shown");
+    return {"No program to show the help is set up: " + std::string(kOpener) +
+                " found none to open the help's HTML pages (it ended with status " +
+                std::to_string(status) + ").",
+            "Install a web browser (for example firefox-esr or chromium), or set one as the "
+            "desktop's default for web pages, then choose Help again."};
+}
+
+// Watches the watcher from the screens' thread until it ends, which is within
+// the watch; it is always reaped, so no process of the program's is left.
+void TellWhenWatched(QWidget& client, pid_t watcher, std::function<void(const Failure&)> told) {
+    auto* poll = new QTimer(&client);
+    poll->setInterval(static_cast<int>(kWatchStepNanoseconds / 1'000'000));
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, watcher, told] {
+        int status = 0;
+        const pid_t ended = ::waitpid(watcher, &status, WNOHANG);
+        if (ended == 0) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        const int code = ended == watcher && WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+        told(code == 0 ? Failure{} : OpenerFailure(code));
+    });
+    poll->start();
 }
 #endif
 
@@ -68,17 +139,36 @@ QString HelpDocumentPath() {
 #endif
 }
 
-Failure StartHelpViewer() {
-    // What the viewer does once started is its own affair; only a viewer
-    // that cannot be started at all is told.
+void StartHelpViewer([[maybe_unused]] QWidget& client, std::function<void(const Failure&)> told) {
+#ifdef Q_OS_WIN
     if (StartViewer(HelpDocumentPath())) {
-        return {};
+        told({});
+        return;
     }
     TellOnStandardError(std::string("the help viewer ") + kViewerDescription +
                         " could not be started; no help is shown");
-    return {std::string("No help can be shown: the help viewer ") + kViewerDescription +
-                " could not be started.",
-            kRemedy};
+    told({std::string("No help can be shown: the help viewer ") + kViewerDescription +
+              " could not be started.",
+          kRemedy});
+#else
+    // An argument list, never a command line for a shell; made before the
+    // fork, as the child may not allocate.
+    const std::string opener =
+        QFile::encodeName(QStandardPaths::findExecutable(QString::fromLatin1(kOpener)))
+            .toStdString();
+    std::string document = QFile::encodeName(HelpDocumentPath()).toStdString();
+    std::string name = kOpener;
+    char* const arguments[] = {name.data(), document.data(), nullptr};
+    const pid_t watcher = opener.empty() ? -1 : ::fork();
+    if (watcher == 0) {
+        Watch(opener.c_str(), arguments);
+    }
+    if (watcher < 0) {
+        told(OpenerFailure(kNotRun));
+        return;
+    }
+    TellWhenWatched(client, watcher, std::move(told));
+#endif
 }
 
 }  // namespace velmorad::screens

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/failure.h"
 
 class QString;
+class QWidget;
 
 namespace velmorad::screens {
 
@@ -11,9 +14,17 @@ namespace velmorad::screens {
 // find their own copy.
 [[nodiscard]] QString HelpDocumentPath();
 
-// Starts the help viewer on the help document and forgets it: detached, never
-// waited on. When it cannot be started at all, one line on standard error
-// says so, and the failure is returned for the user.
-[[nodiscard]] Failure StartHelpViewer();
+// How long the desktop's opener is watched for the end that says it found no
+// viewer; one still running then is the viewer, or has handed the document on.
+inline constexpr int kHelpWatchSeconds = 5;
+
+// Starts the help viewer on the help document and leaves it alone. `told`
+// runs on the screens' thread, while the client lives, once it is known how
+// the start went: at once on Windows, whose shell answers when it opens the
+// document; on Linux when the opener ends, or after kHelpWatchSeconds with
+// nothing to tell. When no viewer can be started, or the opener ends saying
+// it found none, one line on standard error says so, and `told` gets the
+// failure for the user.
+void StartHelpViewer(QWidget& client, std::function<void(const Failure&)> told);
 
 }  // namespace velmorad::screens

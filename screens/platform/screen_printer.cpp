@@ -1,76 +1,121 @@
 #include "platform/screen_printer.h"
 
+#include <QCoreApplication>
 #include <QImage>
-#include <QMarginsF>
-#include <QPageLayout>
-#include <QPainter>
+#include <QLibrary>
+#include <QMetaObject>
 #include <QPixmap>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QTimer>
 #include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "kit/twips.h"
 #include "platform/error_line.h"
-
-#ifndef Q_OS_WIN
-#include <cups/cups.h>
-#endif
+#include "printing/print_module.h"
 
 namespace velmorad::screens {
 namespace {
 
-constexpr const char* kNotPrinted = "The screen was not printed: ";
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
 
-#ifdef Q_OS_WIN
-// Windows' print engine hands the job to the spooler when its painter ends,
-// and tells a refusal only in a warning of its own ("QWin32PrintEngine::end:
-// EndDoc failed (reason)"), reporting success all the same. While one of
-// these lives, the engine's warnings are kept as the reasons instead of shown.
-class KeptEngineWarnings {
-public:
-    explicit KeptEngineWarnings(QString& reasons) {
-        reasons_ = &reasons;
-        shown_ = qInstallMessageHandler(Keep);
-    }
-    ~KeptEngineWarnings() {
-        qInstallMessageHandler(shown_);
-        reasons_ = nullptr;
-    }
-    KeptEngineWarnings(const KeptEngineWarnings&) = delete;
-    KeptEngineWarnings& operator=(const KeptEngineWarnings&) = delete;
+// How often the end of a run looks whether the last pages are through.
+constexpr milliseconds kPollInterval{20};
 
-private:
-    static void Keep(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (!text.startsWith(QLatin1String("QWin32PrintEngine::"))) {
-            shown_(type, context, text);
-            return;
-        }
-        if (!reasons_->isEmpty()) {
-            reasons_->append(QLatin1String("; "));
-        }
-        reasons_->append(text.section(QLatin1String(": "), 1));
-    }
+// Pages handed to a print thread that has not finished.
+std::atomic<int> printsRunning = 0;
 
-    static inline QString* reasons_ = nullptr;
-    static inline QtMessageHandler shown_ = nullptr;
+// One page on its way, shared by the print thread and the screens' side, so
+// that either may finish first. The screens' side waits in `waiting`, a
+// timer of the client's whose end is the wait's; it is set to nothing, under
+// the lock, once the waiting is over or the client is gone, and the print
+// thread tells the screens' thread through it only while it is there.
+struct Job {
+    std::mutex lock;
+    QTimer* waiting = nullptr;
+    std::atomic<bool> givenUp = false;
+    PrintResult result;                        // the print thread's, before it tells
+    std::function<void(const Failure&)> told;  // the screens' thread's alone
 };
-#endif
 
-// Why the print server refused the job just handed to it, or empty. Qt's
-// print engine submits the job to CUPS on this thread and keeps no answer of
-// its own, so the answer is CUPS's last one here; Windows' is the warning
-// its engine gave.
-std::string JobRefusal([[maybe_unused]] const QString& warnings) {
-#ifdef Q_OS_WIN
-    return warnings.toStdString();
-#else
-    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        const char* reason = cupsLastErrorString();
-        return reason && *reason ? reason : "the print server refused the job";
+// The end of the waiting, on the screens' thread: the first of the print
+// thread's result and the end of the wait tells the user; the other finds
+// nothing left to do.
+QTimer* StopWaiting(Job& job) {
+    const std::lock_guard held(job.lock);
+    return std::exchange(job.waiting, nullptr);
+}
+
+// The printing module beside the program, as it is installed and built.
+QString ModulePath() {
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+           QString::fromUtf8(VELMORAD_PRINT_MODULE);
+}
+
+// The module's entry point, opened once; on failure, what the user is told.
+struct LoadedModule {
+    PrintPageFunction print = nullptr;
+    PrintResult failure;
+};
+
+LoadedModule LoadModule() {
+    QLibrary library(ModulePath());
+    if (!library.load()) {
+        const std::string reason = library.errorString().toStdString();
+        return {nullptr,
+                {{"The screen was not printed: the program's printing module could not be "
+                  "loaded (" +
+                      reason + ").",
+                  "Install the program again, then press Print Form again."},
+                 "the printing module could not be loaded (" + reason +
+                     "); the screen was not printed"}};
     }
-    return {};
-#endif
+    // Never unloaded: a print thread given up on may still run its code.
+    auto print = reinterpret_cast<PrintPageFunction>(library.resolve(kPrintPageSymbol));
+    if (!print) {
+        return {nullptr,
+                {{"The screen was not printed: the program's printing module is not the one "
+                  "this program was built with.",
+                  "Install the program again, then press Print Form again."},
+                 "the printing module " + ModulePath().toStdString() + " has no " +
+                     kPrintPageSymbol + "; the screen was not printed"}};
+    }
+    return {print, {}};
+}
+
+// Opened once, by the first print thread; later ones wait for it.
+const LoadedModule& Module() {
+    static const LoadedModule module = LoadModule();
+    return module;
+}
+
+const PrintResult kNoAnswer{
+    {"The screen was not printed: the print server did not answer within " +
+         std::to_string(kPrintAnswerSeconds) + " seconds.",
+     "Check that the printer and the print server are switched on and can be reached, then "
+     "press Print Form again."},
+    "the print server did not answer within " + std::to_string(kPrintAnswerSeconds) +
+        " seconds; the screen was not printed"};
+
+void Tell(const PrintResult& result, const std::function<void(const Failure&)>& told) {
+    if (!result.errorLine.empty()) {
+        TellOnStandardError(result.errorLine);
+    }
+    told(result.failure);
+}
+
+void Finish(Job& job, const PrintResult& result) {
+    if (QTimer* waiting = StopWaiting(job)) {
+        waiting->stop();
+        waiting->deleteLater();
+        Tell(result, job.told);
+    }
 }
 
 }  // namespace
@@ -79,58 +124,46 @@ QSizeF PhysicalSize(const QWidget& client) {
     return {ToInches(client.width()), ToInches(client.height())};
 }
 
-bool PrintImage(const QImage& image, QSizeF inches, QPrinter& printer) {
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        return false;
-    }
-    // The printer has its own resolution: size the image in its dots.
-    const double dotsPerInch = printer.resolution();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(0, 0, inches.width() * dotsPerInch, inches.height() * dotsPerInch),
-                      image);
-    return painter.end();
+void PrintOnDefaultPrinter(QWidget& client, std::function<void(const Failure&)> told) {
+    auto job = std::make_shared<Job>();
+    job->told = std::move(told);
+    auto* waiting = new QTimer(&client);
+    waiting->setSingleShot(true);
+    job->waiting = waiting;
+    QObject::connect(waiting, &QObject::destroyed, [job] { StopWaiting(*job); });
+    QObject::connect(waiting, &QTimer::timeout, waiting, [job] {
+        job->givenUp = true;
+        Finish(*job, kNoAnswer);
+    });
+    waiting->start(std::chrono::seconds(kPrintAnswerSeconds));
+
+    ++printsRunning;
+    // The module is opened on the print thread too: loading what prints takes
+    // longer than a screen should wait.
+    std::thread([job, image = client.grab().toImage(), inches = PhysicalSize(client)] {
+        const LoadedModule& module = Module();
+        if (module.print) {
+            module.print(&image, inches.width(), inches.height(), &job->givenUp, &job->result);
+        } else {
+            job->result = module.failure;
+        }
+        {
+            const std::lock_guard held(job->lock);
+            if (job->waiting) {
+                QMetaObject::invokeMethod(
+                    job->waiting, [job] { Finish(*job, job->result); }, Qt::QueuedConnection);
+            }
+        }
+        --printsRunning;
+    }).detach();
 }
 
-Failure PrintOnDefaultPrinter(QWidget& client) {
-    // Without this check QPrinter would quietly write a PDF file instead.
-    const QPrinterInfo destination = QPrinterInfo::defaultPrinter();
-    if (destination.isNull()) {
-        TellOnStandardError("no default printer is set up; the screen was not printed");
-        return {std::string(kNotPrinted) + "no printer is set up.",
-                "Add a printer in the system's settings, then press Print Form again."};
+bool FinishPrints(int waitMilliseconds) {
+    const auto deadline = steady_clock::now() + milliseconds(waitMilliseconds);
+    while (printsRunning > 0 && steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(kPollInterval);
     }
-    const std::string name = destination.printerName().toStdString();
-    QPrinter printer(destination, QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Brenwick Crosstalk Calculator"));
-    // The same page on every system: Qt's page on Linux has the form 10 pt
-    // from the paper's corner, where Windows' printers start at their
-    // smallest margins, which may be none.
-    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Point);
-    QString warnings;
-    bool started = false;
-    {
-#ifdef Q_OS_WIN
-        const KeptEngineWarnings kept(warnings);
-#endif
-        started = PrintImage(client.grab().toImage(), PhysicalSize(client), printer);
-    }
-    if (!started) {
-        TellOnStandardError("the printer " + name +
-                            " could not be started; the screen was not printed");
-        return {
-            std::string(kNotPrinted) + "the printer \"" + name + "\" could not be started.",
-            "Check that the printer is switched on and connected, then press Print Form again."};
-    }
-    if (const std::string refusal = JobRefusal(warnings); !refusal.empty()) {
-        TellOnStandardError("the printer " + name + " refused the job: " + refusal +
-                            "; the screen was not printed");
-        return {
-            std::string(kNotPrinted) + "the printer \"" + name + "\" refused it (" + refusal + ").",
-            "Let the printer accept jobs again in the system's printer settings, or make "
-            "another printer the default, then press Print Form again."};
-    }
-    return {};
+    return printsRunning == 0;
 }
 
 }  // namespace velmorad::screens

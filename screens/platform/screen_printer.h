@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QSizeF>
+#include <functional>
 
 #include "platform/failure.h"
 
-class QImage;
-class QPrinter;
 class QWidget;
 
 namespace velmorad::screens {
@@ -13,14 +12,23 @@ namespace velmorad::screens {
 // The physical size of a screen's client area, in inches, as its twips say.
 [[nodiscard]] QSizeF PhysicalSize(const QWidget& client);
 
-// Prints the image at the given physical size at the top left of the
-// printable area; false when the printer could not be started.
-[[nodiscard]] bool PrintImage(const QImage& image, QSizeF inches, QPrinter& printer);
+// How long a print may wait for the print server before the user is told.
+inline constexpr int kPrintAnswerSeconds = 5;
 
 // Prints the client area as it looks now on the default printer, without a
-// dialog. Without a default printer, with one that cannot be started or whose
-// print server refuses the job, nothing is printed: one line on standard
-// error says so, and the failure is returned for the user.
-[[nodiscard]] Failure PrintOnDefaultPrinter(QWidget& client);
+// dialog. The page is printed on a thread of its own, which opens the
+// printing module at the first print, so that neither loading what prints
+// nor a print server that does not answer holds a screen. `told` runs later
+// on the screens' thread, while the client lives, with what became of the
+// page: nothing when it was printed; the failure, with one line on standard
+// error, when it was not (no default printer, one that cannot be started or
+// refuses the job, no printing module, or no answer within
+// kPrintAnswerSeconds, after which the page is not printed even if the
+// server answers).
+void PrintOnDefaultPrinter(QWidget& client, std::function<void(const Failure&)> told);
+
+// Waits up to the given time for pages still being printed; false when some
+// are still waiting for their print server.
+[[nodiscard]] bool FinishPrints(int milliseconds);
 
 }  // namespace velmorad::screens

@@ -23,7 +23,7 @@ compositor_session_begin "screen-reader-$session"
 if [ "$session" = wayland ]; then
     start_weston
 else
-    start_x
+    start_x 24
     # A Wayland session whose compositor cannot be reached: the program
     # falls back to X11 instead of ending before any window.
     export WAYLAND_DISPLAY=no-such-compositor XDG_SESSION_TYPE=wayland

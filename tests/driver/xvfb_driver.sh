@@ -13,7 +13,7 @@
 # and these, each described where it is defined:
 #   program_argument PATH, start_program BINARY, expect_exit STATUS, hide_from_program DIR...
 #   wait_for_screen NAME, gone ID, click CONTROL, enter CONTROL TEXT,
-#   expect_field CONTROL TEXT, open_chooser, open_microstrip, enter_example
+#   expect_field CONTROL TEXT, told_in_e3 LINE SCREEN, open_chooser, open_microstrip, enter_example
 #   record_help_viewer, click_help, expect_help_launches N DOCUMENT, check_help BINARY DOCUMENT
 #   require_root WHAT, start_print_server default|nodefault
 #   start_window_manager, wait_titled NAME, transient_of ID
@@ -127,7 +127,7 @@ session_begin() {
     # The real window system, whatever platform the caller's environment names.
     export QT_QPA_PLATFORM=xcb
     load_geometry
-    start_x
+    start_x 24
 }
 
 # session_home NAME: the work directory, a home of its own (so that no
@@ -202,11 +202,12 @@ session_end() {
 # on a loaded machine a program connecting during that reset is refused.
 # -r: no auto-repeat; a loaded machine may hold a key down between the press
 # and the release the driver sends, long enough for the server to repeat it.
+# start_x [DEPTH]: its screen has DEPTH bits a pixel, 24 unless given.
 start_x() {
-    local attempt
+    local attempt depth=${1:-24}
     for attempt in 1 2 3 4 5; do
         local number=$((1000 + RANDOM % 30000))
-        Xvfb ":$number" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -r \
+        Xvfb ":$number" -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp -noreset -r \
             3>"$work/display" >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         wait_until "$x_timeout" x_settled || true
@@ -459,6 +460,22 @@ copied=
 copy_arrived() {
     copied=$(clipboard)
     [ "$copied" != "$nothing_copied" ] && [ "$(clipboard)" = "$copied" ]
+}
+
+# said_on_stderr LINE: the program's standard error has a line matching LINE.
+said_on_stderr() { tr -d '\r' <"$work/program.err" | grep -q "^velmorad: $1\$"; }
+
+# told_in_e3 LINE SCREEN: the notice e3 is shown, and standard error has a
+# line matching the pattern LINE (grep's, from "velmorad: " to the end;
+# Windows ends its lines with CR LF); its OK puts it away, and SCREEN is the
+# current screen again.
+told_in_e3() {
+    wait_for_screen e3
+    local notice=$window
+    wait_until "$read_timeout" said_on_stderr "$1" || fail "no line on standard error like \"$1\""
+    click Command1 # OK
+    gone "$notice"
+    wait_for_screen "$2"
 }
 
 # expect_field FIELD TEXT: the field's whole text, copied to the clipboard and

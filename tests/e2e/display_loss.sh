@@ -35,7 +35,7 @@ cmp -s "$value_file" "$work/expected.dat" ||
 [ "$(ls -A "$run_dir")" = velmorad.dat ] || fail "the folder holds more: $(ls -A "$run_dir")"
 
 echo "display-loss: the X server killed on the chooser"
-start_x
+start_x 24
 value_rows "$work/loose.dat" ' 8 ' '' '' '' 2.50
 cp "$work/loose.dat" "$value_file"
 start_program "$binary"

@@ -9,8 +9,9 @@
 #   folder whose name holds a newline, ESC and BEL: Quit tells the failed
 #   save in e2 instead of the program being killed, and standard error gets
 #   one line with the file's full path, its control bytes escaped;
-# - without a display (DISPLAY unset, or naming no server): one line on
-#   standard error, status 1, the value file untouched;
+# - without a display (DISPLAY unset, or naming no server), or on an 8-bit
+#   display of 256 colours: one line on standard error naming the display
+#   (and its depth), status 1, the value file untouched;
 # - with Qt's own options on the command line, naming another platform, a
 #   display that does not exist, another style and right-to-left: all are
 #   ignored, and the screens appear on the display as ever.
@@ -94,6 +95,7 @@ for display in unset :31999; do
     : >"$work/program.err"
     (
         unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+        # shellcheck disable=SC2030 # this run's alone
         if [ "$display" = unset ]; then unset DISPLAY; else DISPLAY=$display; fi
         start_program "$binary"
         expect_exit 1
@@ -123,5 +125,21 @@ open_chooser # on this display, its buttons where they always are
 click Command4 # Quit
 expect_exit 0
 [ ! -s "$work/program.err" ] || fail "the options brought messages: $(head -n 3 "$work/program.err")"
+
+echo "start-conditions: an 8-bit display"
+kill "$xvfb_pid"
+wait "$xvfb_pid" || true
+start_x 8
+# shellcheck disable=SC2031 # start_x has just set it in this shell
+eight_bits=$DISPLAY
+: >"$work/program.err"
+start_program "$binary"
+expect_exit 1
+lines=$(wc -l <"$work/program.err")
+[ "$lines" -eq 1 ] || fail "$lines lines on standard error, expected 1: $(head -n 3 "$work/program.err")"
+grep -qF "velmorad: the X11 display \"$eight_bits\" (from DISPLAY) has 8 bits of colour a pixel" \
+    "$work/program.err" || fail "standard error does not name the display and its depth"
+cmp -s "$value_file" "$work/before.dat" || fail "velmorad.dat changed on an 8-bit display"
+[ "$(ls -A "$run_dir")" = velmorad.dat ] || fail "the folder holds more: $(ls -A "$run_dir")"
 
 echo "start-conditions: passed"

@@ -66,18 +66,27 @@ manual=$(zcat "$root/usr/share/man/man1/velmorad.1.gz" |
 [ "$manual" = "$release" ] || fail "the manual page is of \"$manual\", not $release"
 program=$root/usr/bin/velmorad
 
-# Every library the program names itself (those libraries bring their own
-# dependencies), as the dynamic loader finds it here.
-resolved=$(env -u LD_LIBRARY_PATH ldd "$program")
-linked=()
-for soname in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    path=$(awk -v so="$soname" '$1 == so && $2 == "=>" { print $3 }' <<<"$resolved")
-    [ -n "$path" ] || fail "the loader does not find $soname for $program"
-    linked+=("$path")
+print_module=$root/usr/lib/velmorad/modules/velmorad_print.so
+
+# Every library the program and its printing module name themselves (those
+# libraries bring their own dependencies), as the dynamic loader finds it here.
+for binary in "$program" "$print_module"; do
+    resolved=$(env -u LD_LIBRARY_PATH ldd "$binary")
+    linked=()
+    for soname in $(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+        path=$(awk -v so="$soname" '$1 == so && $2 == "=>" { print $3 }' <<<"$resolved")
+        [ -n "$path" ] || fail "the loader does not find $soname for $binary"
+        linked+=("$path")
+    done
+    [ ${#linked[@]} -gt 0 ] || fail "$binary names no libraries"
+    needs_depends "linked" "${linked[@]}"
 done
-[ ${#linked[@]} -gt 0 ] || fail "$program names no libraries"
-needs_depends "linked" "${linked[@]}"
 [[ $depends_names == *" libqt6widgets6 "* ]] || fail "Depends lacks libqt6widgets6"
+[[ $depends_names == *" libqt6printsupport6 "* ]] || fail "Depends lacks libqt6printsupport6"
+# What prints is loaded at the first print only.
+if readelf -d "$program" | grep -E '\(NEEDED\).*\[(libQt6PrintSupport|libcups)'; then
+    fail "the program itself links what prints"
+fi
 
 start_program "$program"
 wait_for_screen c_open

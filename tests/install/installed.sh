@@ -28,7 +28,7 @@ readonly app_id=io.github.velmorad.Velmorad
 # check_installed_files PREFIX BUILD_DIR SOURCE_DIR
 check_installed_files() {
     local prefix=$1 build=$2 source_dir=$3 file
-    for file in bin/velmorad share/velmorad/help/velmorad.html \
+    for file in bin/velmorad lib/velmorad/modules/velmorad_print.so share/velmorad/help/velmorad.html \
         "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
         share/man/man1/velmorad.1.gz share/doc/velmorad/copyright share/doc/velmorad/changelog.gz; do
         [ -f "$prefix/$file" ] || fail "$file is not installed below $prefix"
@@ -60,12 +60,15 @@ check_installed_files() {
             fail "$png is not a $size x $size PNG picture: $(file --brief "$png")"
     done
 
-    # An RPATH into the build tree would let the program load what it finds there.
-    local paths
-    paths=$(readelf -d "$prefix/bin/velmorad" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]/\2/p')
-    case ":$paths:" in
-        *"$build"* | *"$source_dir"*) fail "the installed program searches $paths for libraries" ;;
-    esac
+    # An RPATH into the build tree would let the program, or its printing
+    # module, load what it finds there.
+    local paths binary
+    for binary in bin/velmorad lib/velmorad/modules/velmorad_print.so; do
+        paths=$(readelf -d "$prefix/$binary" | sed -n 's/.*(R\(UN\)\{0,1\}PATH).*\[\(.*\)\]/\2/p')
+        case ":$paths:" in
+            *"$build"* | *"$source_dir"*) fail "the installed $binary searches $paths for libraries" ;;
+        esac
+    done
 
     # Software centres pair the AppStream entry with the desktop entry in
     # the same tree; the manual page renders without a warning.

@@ -46,6 +46,7 @@ using velmorad::screens::kMainScreens;
 using velmorad::screens::ScreenFlow;
 using velmorad::screens::ScreenId;
 using velmorad::screens::ScreenWindow;
+using velmorad::screens::ToldFailure;
 using velmorad::screens::testing::kAllScreens;
 using velmorad::testing::ReadBytes;
 using velmorad::testing::WriteBytes;
@@ -199,16 +200,16 @@ void Monkey::startRun() {
     lastScreen_ = nullptr;
 
     FlowPlatform platform;
-    platform.printScreen = [this](QWidget& client) {
+    platform.printScreen = [this](QWidget& client, const ToldFailure& told) {
         ++tally_.prints;
         if (!qobject_cast<CalculatorScreen*>(client.window()) || !client.window()->isVisible()) {
             platformProblem_ = "printed something that is not a calculator screen on display";
         }
-        return PlatformOutcome(tally_.prints);
+        told(PlatformOutcome(tally_.prints));
     };
-    platform.startHelpViewer = [this] {
+    platform.startHelpViewer = [this](QWidget& /*client*/, const ToldFailure& told) {
         ++tally_.helps;
-        return PlatformOutcome(tally_.helps);
+        told(PlatformOutcome(tally_.helps));
     };
     platform.endProgram = [this](int status) {
         ++endsThisRun_;

@@ -8,8 +8,6 @@ set -euo pipefail
 source "$(dirname "$0")/../driver/xvfb_driver.sh"
 velmorad=$(realpath "$1")
 
-readonly message_timeout=5 # seconds for the message to appear
-
 require_root "printing through a private cupsd"
 session_begin print-rejected
 start_print_server default
@@ -20,14 +18,7 @@ open_microstrip
 enter Text1 8
 
 click Command3 # Print Form
-# Windows ends its lines with CR LF.
-refused() { tr -d '\r' <"$work/program.err" | grep -q '^velmorad: the printer velmorad-pdf refused the job: .*; the screen was not printed$'; }
-wait_until "$message_timeout" refused || fail "no line about the refused job"
-wait_for_screen e3
-notice=$window
-click Command1 # OK
-gone "$notice"
-wait_for_screen micro
+told_in_e3 'the printer velmorad-pdf refused the job: .*; the screen was not printed' micro
 expect_field Text1 8
 click Command2 # Quit
 expect_exit 0

@@ -12,6 +12,7 @@
 #include "artwork.h"
 #include "flow_harness.h"
 #include "kit/picture_box.h"
+#include "kit/picture_replay.h"
 
 namespace velmorad::screens::testing {
 namespace {
@@ -22,20 +23,44 @@ QImage Transparent(QSize size) {
     return image;
 }
 
-// The share of pixels whose channels differ by more than a rounding step.
-double DifferingShare(const QImage& a, const QImage& b) {
+// How two images of one size differ: the pixels with a channel apart by
+// more than the given steps, and the largest step apart of any channel.
+struct Difference {
     int differing = 0;
+    int most = 0;
+};
+Difference Compare(const QImage& a, const QImage& b, int steps) {
+    Difference difference;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
-            const int most =
+            const int apart =
                 std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
                           std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-            differing += most > 16 ? 1 : 0;
+            difference.differing += apart > steps ? 1 : 0;
+            difference.most = std::max(difference.most, apart);
         }
     }
-    return static_cast<double>(differing) / (a.width() * a.height());
+    return difference;
+}
+
+// The share of pixels whose channels differ by more than a rounding step.
+double DifferingShare(const QImage& a, const QImage& b) {
+    constexpr int kRoundingSteps = 16;
+    return static_cast<double>(Compare(a, b, kRoundingSteps).differing) / (a.width() * a.height());
+}
+
+// Starts a run and shows each main screen once (each calculator screen, and
+// back to the chooser); what went wrong, or nothing.
+QString ShowEveryMainScreen(FlowHarness& run) {
+    run.startRun();
+    QStringList events{kAgree};
+    for (const CalculatorScreenEntry& calculator : kCalculatorScreens) {
+        const QString name = QString::fromLatin1(calculator.layout->name);
+        events << ChooserButton(name) << name + QStringLiteral(".Command1");
+    }
+    return run.play(events);
 }
 
 class ArtworkTest : public QObject {
@@ -45,6 +70,7 @@ private Q_SLOTS:
     void pictureDrawsAsItsSource();
     void warningSaysWhatReadersHear();
     void everyPictureShownHasItsOwnWords();
+    void screensDrawTheirImagesAsTheVectors();
 };
 
 void ArtworkTest::pictureDrawsAsItsSource_data() {
@@ -115,13 +141,7 @@ void ArtworkTest::warningSaysWhatReadersHear() {
 void ArtworkTest::everyPictureShownHasItsOwnWords() {
     QCOMPARE(artwork::WordsFor(":/assets/no-such.picture").name, artwork::kNoWords.name);
     FlowHarness run;
-    run.startRun();
-    QStringList events{kAgree};
-    for (const CalculatorScreenEntry& calculator : kCalculatorScreens) {
-        const QString name = QString::fromLatin1(calculator.layout->name);
-        events << ChooserButton(name) << name + QStringLiteral(".Command1");
-    }
-    const QString played = run.play(events);
+    const QString played = ShowEveryMainScreen(run);
     QVERIFY2(played.isEmpty(), qPrintable(played));
     for (const QString& screen : kMainScreens) {
         const ScreenWindow* window = run.window(screen);
@@ -130,6 +150,48 @@ void ArtworkTest::everyPictureShownHasItsOwnWords() {
             QVERIFY2(!picture->accessibleName().isEmpty(),
                      qPrintable(screen + u'.' + picture->objectName()));
         }
+    }
+}
+
+// At a device pixel ratio of 1 every screen draws each picture from the image
+// made for its box at build time, and looks as it would with the vectors
+// replayed: each screen's client area as drawn, against the same with every
+// box's area painted over by the replay. Only anti-aliased edge pixels may
+// differ, by a rounding step or two of blending an image instead of drawing
+// onto the screen.
+void ArtworkTest::screensDrawTheirImagesAsTheVectors() {
+    constexpr int kFewPixels = 16;
+    constexpr int kFewSteps = 4;  // of 255
+    FlowHarness run;
+    const QString played = ShowEveryMainScreen(run);
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    for (const QString& screen : kMainScreens) {
+        ScreenWindow* window = run.window(screen);
+        QVERIFY2(window, qPrintable(screen));
+        QWidget& client = *window->client();
+        const QImage drawn = client.grab().toImage().convertToFormat(kDrawnImageFormat);
+        QCOMPARE(drawn.devicePixelRatio(), 1.0);
+        QImage replayed = drawn;
+        QPainter painter(&replayed);
+        for (const PictureBox* box : client.findChildren<PictureBox*>()) {
+            const QString where = screen + u'.' + box->objectName();
+            QVERIFY2(!box->image().isNull(), qPrintable(where + QStringLiteral(" has no image")));
+            QCOMPARE(box->image().size(), box->drawnSize());
+            const QRect area(box->mapTo(&client, QPoint(0, 0)), box->size());
+            painter.fillRect(area, client.palette().window());
+            painter.save();
+            painter.setClipRect(area);
+            painter.translate(area.topLeft());
+            QPicture picture;
+            QVERIFY(picture.load(box->resource()));
+            ReplayPicture(painter, picture, box->drawnSize());
+            painter.restore();
+        }
+        painter.end();
+        const auto [differing, most] = Compare(drawn, replayed, 0);
+        qInfo("%s: %d of %d pixels differ, by at most %d steps", qPrintable(screen), differing,
+              drawn.width() * drawn.height(), most);
+        QVERIFY2(differing <= kFewPixels && most <= kFewSteps, qPrintable(screen));
     }
 }
 

@@ -67,7 +67,9 @@ void FailureNoticeTest::failureIsToldOverItsScreen() {
     FlowHarness run(before);
     const Failure failure = printing ? kNoPrinter : kNoViewer;
     run.print = [&](QWidget&) { return printing ? failure : Failure{}; };
-    run.startHelpViewer = [&] { return printing ? Failure{} : failure; };
+    run.startHelpViewer = [&](QWidget&, const ToldFailure& told) {
+        told(printing ? Failure{} : failure);
+    };
     run.startRun();
     QString played = run.play(toScreen + QStringList{failing, failing});
     QVERIFY2(played.isEmpty(), qPrintable(played));

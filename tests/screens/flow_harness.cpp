@@ -21,6 +21,13 @@
 #include "not_saved_notice.h"
 #include "velmorad/values/value_file.h"
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace velmorad::screens::testing {
 
 using namespace Qt::StringLiterals;
@@ -153,7 +160,7 @@ void FailOnWarnings() {
 
 FlowHarness::FlowHarness(const QByteArray& valueFile) {
     print = [](QWidget& /*client*/) { return Failure{}; };
-    startHelpViewer = [] { return Failure{}; };
+    startHelpViewer = [](QWidget& /*client*/, const ToldFailure& told) { told({}); };
     if (valueFile != kNoFile) {
         QFile file(ValueFilePath(directory()));
         if (!file.open(QIODevice::WriteOnly) || file.write(valueFile) != valueFile.size()) {
@@ -172,14 +179,14 @@ ScreenFlow& FlowHarness::startRun() {
     displayed_.clear();
     flow_ = std::make_unique<ScreenFlow>(FlowPlatform{
         .printScreen =
-            [this](QWidget& client) {
+            [this](QWidget& client, const ToldFailure& told) {
                 ++prints_;
-                return print(client);
+                told(print(client));
             },
         .startHelpViewer =
-            [this] {
+            [this](QWidget& client, const ToldFailure& told) {
                 ++helpStarts_;
-                return startHelpViewer();
+                startHelpViewer(client, told);
             },
         .endProgram =
             [this](int status) {
@@ -311,6 +318,62 @@ QString FlowHarness::checkInvariants() const {
         return u"the opening screen was displayed again"_s;
     }
     return {};
+}
+
+// On Linux a pipe, which the file size limits some tests set do not cut;
+// Windows has no such limit, and a file does not block a reader.
+CapturedErrors::CapturedErrors() {
+    std::fflush(stderr);
+    previous_ = dup(fileno(stderr));
+#ifdef Q_OS_WIN
+    std::FILE* file = std::tmpfile();
+    if (!file) {
+        qFatal("no temporary file for standard error");
+    }
+    read_ = dup(fileno(file));
+    dup2(fileno(file), fileno(stderr));
+    std::fclose(file);
+#else
+    std::array<int, 2> ends{};
+    if (::pipe2(ends.data(), O_NONBLOCK | O_CLOEXEC) != 0) {
+        qFatal("no pipe for standard error");
+    }
+    read_ = ends[0];
+    dup2(ends[1], fileno(stderr));
+    close(ends[1]);
+#endif
+}
+
+CapturedErrors::~CapturedErrors() {
+    std::fflush(stderr);
+    dup2(previous_, fileno(stderr));
+    close(previous_);
+    close(read_);
+}
+
+QString CapturedErrors::text() const {
+    std::fflush(stderr);
+#ifdef Q_OS_WIN
+    _lseek(read_, 0, SEEK_SET);
+#endif
+    std::array<char, 4096> buffer{};
+    for (;;) {
+        const auto got = ::read(read_, buffer.data(), static_cast<unsigned>(buffer.size()));
+        if (got <= 0) {
+            break;
+        }
+        written_.append(buffer.data(), static_cast<qsizetype>(got));
+    }
+    QString lines;
+    for (const QByteArray& line : written_.split('\n')) {
+        if (line.startsWith("velmorad: ")) {
+            lines += QString::fromUtf8(line.endsWith('\r') ? line.chopped(1) : line) + u'\n';
+        }
+    }
+#ifdef Q_OS_WIN
+    written_.clear();  // the file is read from its start each time
+#endif
+    return lines;
 }
 
 }  // namespace velmorad::screens::testing

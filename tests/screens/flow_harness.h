@@ -9,8 +9,8 @@
 #include <QTest>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <span>
 #include <sstream>
@@ -106,10 +106,10 @@ public:
     ~FlowHarness() override;
 
     // Stand-ins that do nothing and fail in nothing (the harness counts their
-    // calls); replace them before startRun() to print or start the help
-    // viewer for real, or to fail.
+    // calls); replace them before startRun() to print or to fail. The help
+    // viewer's has the system's shape, so that the real one can stand in.
     std::function<Failure(QWidget& client)> print;
-    std::function<Failure()> startHelpViewer;
+    std::function<void(QWidget& client, const ToldFailure& told)> startHelpViewer;
 
     // Starts a new run of the program in the folder, after the previous one.
     ScreenFlow& startRun();
@@ -157,18 +157,21 @@ private:
     int prints_ = 0;
 };
 
-// Standard error, collected while this lives.
+// The program's lines on standard error ("velmorad: ..."), collected while
+// this lives: the process's standard error goes to a file meanwhile, so
+// Qt's own messages of that time are left out.
 class CapturedErrors {
 public:
-    CapturedErrors() : previous_(std::cerr.rdbuf(lines_.rdbuf())) {}
-    ~CapturedErrors() { std::cerr.rdbuf(previous_); }
+    CapturedErrors();
+    ~CapturedErrors();
     CapturedErrors(const CapturedErrors&) = delete;
     CapturedErrors& operator=(const CapturedErrors&) = delete;
-    [[nodiscard]] QString text() const { return QString::fromStdString(lines_.str()); }
+    [[nodiscard]] QString text() const;
 
 private:
-    std::ostringstream lines_;
-    std::streambuf* previous_;
+    int previous_ = -1;  // standard error before
+    int read_ = -1;      // where what is written meanwhile is read
+    mutable QByteArray written_;
 };
 
 using velmorad::testing::QuietenOffscreenNotes;

@@ -18,6 +18,11 @@
 #include "platform/error_line.h"
 #include "platform/help_viewer.h"
 #include "platform/screen_printer.h"
+#include "printing/page_printer.h"
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#endif
 
 namespace velmorad::screens::testing {
 namespace {
@@ -72,6 +77,29 @@ int DarkPixels(const QImage& image, const QRect& area) {
     return dark;
 }
 
+// What starting the help viewer told, with PATH as given meanwhile, and the
+// program's lines on standard error until then; nothing when it told nothing
+// within the opener's watch and a loaded machine's margin.
+struct HelpOutcome {
+    Failure failure;
+    QString lines;
+};
+std::optional<HelpOutcome> StartHelpOnPath(const QByteArray& searchPath) {
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", searchPath);
+    std::optional<Failure> told;
+    const CapturedErrors said;
+    QWidget client;
+    StartHelpViewer(client, [&](const Failure& failure) { told = failure; });
+    qputenv("PATH", path);
+    constexpr int kMarginSeconds = 30;
+    if (!QTest::qWaitFor([&] { return told.has_value(); },
+                         (kHelpWatchSeconds + kMarginSeconds) * 1000)) {
+        return std::nullopt;
+    }
+    return HelpOutcome{*told, said.text()};
+}
+
 }  // namespace
 
 class PlatformTest : public QObject {
@@ -83,6 +111,8 @@ private Q_SLOTS:
     void helpStartsTheViewerEachTime_data();
     void helpStartsTheViewerEachTime();
     void helpWithoutAnyViewerSaysSoOnce();
+    void helpOpenerEndingIsWatched_data();
+    void helpOpenerEndingIsWatched();
     void printFormPrintsTheScreenAsItIs_data();
     void printFormPrintsTheScreenAsItIs();
     void errorLinesShowTheirBytesHarmlessly_data();
@@ -141,30 +171,82 @@ void PlatformTest::helpStartsTheViewerEachTime() {
 // No viewer on the PATH on Linux; on Windows, whose shell is always there, a
 // document missing beside the program (as beside this test) cannot be opened.
 void PlatformTest::helpWithoutAnyViewerSaysSoOnce() {
-    const QByteArray path = qgetenv("PATH");
     QTemporaryDir empty;
     QVERIFY(empty.isValid());
-    qputenv("PATH", empty.path().toUtf8());
-    Failure failure;
-    std::string line;
-    {
-        const CapturedErrors said;
-        failure = StartHelpViewer();
-        line = said.text().toStdString();
-    }
-    qputenv("PATH", path);
-    QCOMPARE(std::count(line.begin(), line.end(), '\n'), 1);
+    const std::optional<HelpOutcome> outcome = StartHelpOnPath(empty.path().toUtf8());
+    QVERIFY(outcome);
+    const Failure* failure = &outcome->failure;
+    const QString& line = outcome->lines;
+    QCOMPARE(line.count(u'\n'), 1);
 #ifdef Q_OS_WIN
-    constexpr std::string_view kTold =
-        "velmorad: the help viewer for HTML pages could not be started";
+    const QString told = u"velmorad: the help viewer for HTML pages could not be started"_s;
 #else
-    constexpr std::string_view kTold = "velmorad: the help viewer xdg-open could not be started";
+    const QString told = u"velmorad: the help viewer xdg-open could not be started"_s;
 #endif
-    QVERIFY2(line.starts_with(kTold), line.c_str());
+    QVERIFY2(line.startsWith(told), qPrintable(line));
     // The user is told too, in words that say what to do.
-    QVERIFY(failure.failed());
-    QVERIFY2(failure.what.starts_with("No help can be shown"), failure.what.c_str());
-    QVERIFY2(failure.remedy.ends_with("then choose Help again."), failure.remedy.c_str());
+    QVERIFY(failure->failed());
+    QVERIFY2(failure->what.starts_with("No help can be shown"), failure->what.c_str());
+    QVERIFY2(failure->remedy.ends_with("then choose Help again."), failure->remedy.c_str());
+}
+
+void PlatformTest::helpOpenerEndingIsWatched_data() {
+    QTest::addColumn<QByteArray>("opener");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("leftRunning");
+    QTest::newRow("handed to a viewer, status 0") << QByteArray("exit 0") << QString() << false;
+    QTest::newRow("no viewer set up, status 3")
+        << QByteArray("exit 3") << u"No program to show the help is set up"_s << false;
+    QTest::newRow("the viewer failed, status 4")
+        << QByteArray("exit 4") << u"No program to show the help is set up"_s << false;
+    QTest::newRow("the viewer keeps running")
+        << QByteArray("echo $$ > \"$0.pid\"; exec sleep 300") << QString() << true;
+}
+
+// The real opener's end, as xdg-open ends on a desktop without a viewer or
+// runs on as the viewer itself: a failing end is told once, with what to
+// install; a viewer that runs on is told nothing and left running.
+void PlatformTest::helpOpenerEndingIsWatched() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows' shell answers at once whether it opened the document");
+#else
+    QFETCH(QByteArray, opener);
+    QFETCH(QString, told);
+    QFETCH(bool, leftRunning);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile script(folder.filePath(u"xdg-open"_s));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n" + opener + "\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const std::optional<HelpOutcome> outcome =
+        StartHelpOnPath(folder.path().toUtf8() + ':' + qgetenv("PATH"));
+    QVERIFY(outcome);
+    const Failure* failure = &outcome->failure;
+    const QString& lines = outcome->lines;
+    if (told.isEmpty()) {
+        QVERIFY2(!failure->failed(), failure->what.c_str());
+        QCOMPARE(lines, QString());
+    } else {
+        QVERIFY2(QString::fromStdString(failure->what).startsWith(told), failure->what.c_str());
+        QVERIFY2(failure->remedy.find("web browser") != std::string::npos, failure->remedy.c_str());
+        QCOMPARE(lines.count(u'\n'), 1);
+    }
+    if (leftRunning) {
+        QFile pidFile(script.fileName() + u".pid"_s);
+        QVERIFY(pidFile.open(QIODevice::ReadOnly));
+        const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+        QVERIFY(pid > 0);
+        // Still there: the process itself, neither ended nor a zombie.
+        QFile status(u"/proc/%1/stat"_s.arg(pid));
+        QVERIFY2(status.open(QIODevice::ReadOnly), "the viewer was ended");
+        const QByteArray fields = status.readAll();
+        QVERIFY2(fields.contains(" (sleep) S") || fields.contains(" (sleep) R"),
+                 fields.constData());
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+    }
+#endif
 }
 
 void PlatformTest::printFormPrintsTheScreenAsItIs_data() {

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <fstream>
 #include <initializer_list>
-#include <iostream>
 
 #include "kit/screen_window.h"
 #include "platform/accessibility.h"
@@ -82,11 +81,12 @@ void WriteScreen(QTextStream& out, const ScreenWindow& screen) {
 }
 
 velmorad::screens::FlowPlatform Platform(const QTemporaryDir& directory) {
+    using velmorad::screens::ToldFailure;
     return {.printScreen =
-                [](QWidget&) {
-                    return velmorad::screens::Failure{"The screen was not printed.", "Try again."};
+                [](QWidget&, const ToldFailure& told) {
+                    told({"The screen was not printed.", "Try again."});
                 },
-            .startHelpViewer = [] { return velmorad::screens::Failure{}; },
+            .startHelpViewer = [](QWidget&, const ToldFailure& told) { told({}); },
             .endProgram = [](int) {},
             .valueDirectory = directory.path().toStdString()};
 }
@@ -119,11 +119,9 @@ int main(int argc, char* argv[]) {
         .write("\0\r\n", 3);
     velmorad::screens::ScreenFlow run(Platform(unreadable));
     run.start();
-    // e2 tells on standard error why it is shown; that line is not geometry.
-    std::streambuf* errors = std::cerr.rdbuf(nullptr);
+    // e2 tells on standard error why it is shown, apart from the geometry on
+    // standard output.
     const bool shown = Click({"c_open.Command1", "config.Command4"});
-    std::cerr.rdbuf(errors);
-    std::cerr.clear();
     const ScreenWindow* notSaved = Screen(QStringLiteral("e2"));
     if (!shown || !notSaved) {
         return 1;
