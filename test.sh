@@ -17,7 +17,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
-velmorad_ensure_packages "${velmorad_build_packages[@]}" "${velmorad_test_packages[@]}"
+packages=("${velmorad_build_packages[@]}" "${velmorad_test_packages[@]}")
+# Every package before the first build: Wine brings fonts of its own, and the
+# artwork recorded from the machine's fonts must not change between the builds
+# that are compared byte for byte.
+if [ "${VELMORAD_WINDOWS:-1}" != 0 ]; then
+    packages+=("${velmorad_windows_packages[@]}")
+fi
+velmorad_ensure_packages "${packages[@]}"
 
 jobs=$(nproc)
 fuzz_seconds=${VELMORAD_FUZZ_SECONDS:-20}
