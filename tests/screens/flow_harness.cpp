@@ -22,7 +22,13 @@
 #include "velmorad/values/value_file.h"
 
 #ifdef Q_OS_WIN
+#include <fcntl.h>
 #include <io.h>
+
+#include <QDir>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -326,13 +332,27 @@ CapturedErrors::CapturedErrors() {
     std::fflush(stderr);
     previous_ = dup(fileno(stderr));
 #ifdef Q_OS_WIN
-    std::FILE* file = std::tmpfile();
-    if (!file) {
-        qFatal("no temporary file for standard error");
+    // A name of its own in the user's temporary folder (the C runtime's
+    // tmpfile() makes its file in the drive's root, where a user may not
+    // write and every test process at once makes its own), opened again to
+    // be removed with the last descriptor.
+    QTemporaryFile named;
+    named.setAutoRemove(false);
+    if (!named.open()) {
+        qFatal("no temporary file for standard error: %s", qPrintable(named.errorString()));
     }
-    read_ = dup(fileno(file));
-    dup2(fileno(file), fileno(stderr));
-    std::fclose(file);
+    const QString name = named.fileName();
+    named.close();
+    const QString path = QDir::toNativeSeparators(name);
+    const int file =
+        _wopen(reinterpret_cast<const wchar_t*>(path.utf16()), _O_RDWR | _O_BINARY | _O_TEMPORARY);
+    if (file < 0) {
+        QFile::remove(name);
+        qFatal("no temporary file for standard error: %s", std::strerror(errno));
+    }
+    read_ = dup(file);
+    dup2(file, fileno(stderr));
+    close(file);
 #else
     std::array<int, 2> ends{};
     if (::pipe2(ends.data(), O_NONBLOCK | O_CLOEXEC) != 0) {

@@ -78,7 +78,7 @@ protected:
     void SetUp() override {
         std::random_device seed;
         dir_ = fs::temp_directory_path() / ("velmorad-store-" + std::to_string(seed()));
-        fs::create_directory(dir_);
+        ASSERT_TRUE(fs::create_directory(dir_));  // never another run's folder
     }
     void TearDown() override { fs::remove_all(dir_); }
 

@@ -47,8 +47,10 @@ trap end_setup_test EXIT
 fail() {
     echo "setup: FAIL: $*" >&2
     if [ -n "$xvfb_pid" ] && timeout 10 import -window root "$work/failure.png" 2>/dev/null; then
-        cp "$work/failure.png" "${TMPDIR:-/tmp}/velmorad-setup-failure.png" &&
-            echo "--- the screen then: ${TMPDIR:-/tmp}/velmorad-setup-failure.png" >&2
+        # A name of its own: runs of other trees fail beside this one.
+        local kept
+        kept=$(mktemp --suffix=.png "${TMPDIR:-/tmp}/velmorad-setup-failure.XXXXXX") &&
+            cp "$work/failure.png" "$kept" && echo "--- the screen then: $kept" >&2
     fi
     exit 1
 }
