@@ -25,8 +25,10 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <sys/stat.h>
+
+#include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
 #else
@@ -334,21 +336,18 @@ CapturedErrors::CapturedErrors() {
 #ifdef Q_OS_WIN
     // A name of its own in the user's temporary folder (the C runtime's
     // tmpfile() makes its file in the drive's root, where a user may not
-    // write and every test process at once makes its own), opened again to
-    // be removed with the last descriptor.
-    QTemporaryFile named;
-    named.setAutoRemove(false);
-    if (!named.open()) {
-        qFatal("no temporary file for standard error: %s", qPrintable(named.errorString()));
-    }
-    const QString name = named.fileName();
-    named.close();
-    const QString path = QDir::toNativeSeparators(name);
+    // write and where every test process at once makes one), removed with
+    // the last descriptor, even when the process is ended.
+    static int captures = 0;
+    const QString path = QDir::toNativeSeparators(
+        QDir::tempPath() + u"/velmorad-errors-"_s +
+        QString::number(QCoreApplication::applicationPid()) + u'-' + QString::number(++captures));
     const int file =
-        _wopen(reinterpret_cast<const wchar_t*>(path.utf16()), _O_RDWR | _O_BINARY | _O_TEMPORARY);
+        _wopen(reinterpret_cast<const wchar_t*>(path.utf16()),
+               _O_RDWR | _O_BINARY | _O_CREAT | _O_EXCL | _O_TEMPORARY, _S_IREAD | _S_IWRITE);
     if (file < 0) {
-        QFile::remove(name);
-        qFatal("no temporary file for standard error: %s", std::strerror(errno));
+        qFatal("no temporary file %s for standard error: %s", qPrintable(path),
+               std::strerror(errno));
     }
     read_ = dup(file);
     dup2(file, fileno(stderr));
