@@ -13,6 +13,7 @@
 #      program end to end and its packages built twice and compared
 #      (scripts/windows-test.sh, beside all the others once the first build
 #      has its host tools; VELMORAD_WINDOWS=0 skips it).
+# VELMORAD_CTEST: the command run in place of ctest (scripts/flake-hunt.sh's).
 # Formatting is checked first, against the repository's .clang-format.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -27,6 +28,7 @@ fi
 velmorad_ensure_packages "${packages[@]}"
 
 jobs=$(nproc)
+ctest=${VELMORAD_CTEST:-ctest}
 fuzz_seconds=${VELMORAD_FUZZ_SECONDS:-20}
 
 # The sources, found without git so that an exported tree is checked alike.
@@ -82,11 +84,11 @@ if [ "${VELMORAD_WINDOWS:-1}" != 0 ]; then
     beside windows env VELMORAD_JOBS="$jobs" scripts/windows-test.sh build/test
 fi
 cmake --build build/test --parallel "$jobs"
-ctest --test-dir build/test --output-on-failure --parallel "$jobs" --timeout 300 \
+"$ctest" --test-dir build/test --output-on-failure --parallel "$jobs" --timeout 300 \
     --label-exclude package
 # The release tree and its Debian package, built twice (the CTest test of
 # label package), beside the stages below.
-beside debian-package env VELMORAD_JOBS="$jobs" ctest --test-dir build/test --output-on-failure \
+beside debian-package env VELMORAD_JOBS="$jobs" "$ctest" --test-dir build/test --output-on-failure \
     --label-regex package
 
 echo "== unit and GUI tests under address and undefined-behaviour sanitizers, fuzz targets"
@@ -97,7 +99,7 @@ cmake --build build/sanitize --parallel "$jobs"
 # The runs of the real program, on its own or on a desktop, the print server
 # and the install tree add nothing a sanitizer would find that the offscreen
 # GUI tests do not. The fuzz targets run among these tests (label fuzz).
-ctest --test-dir build/sanitize --output-on-failure --parallel "$jobs" --timeout 300 \
+"$ctest" --test-dir build/sanitize --output-on-failure --parallel "$jobs" --timeout 300 \
     --exclude-regex '^(e2e|print|help|install|desktop)_'
 
 echo "== identifier naming (clang-tidy, .clang-tidy)"

@@ -13,7 +13,9 @@
 #                         from VELMORAD_SCREEN_GEOMETRY_TOOL
 #   RESOURCE_LOCK NAME... runs apart from the other tests holding NAME
 #   AFTER TEST...         starts once those tests have ended (passed or not)
-#   LABELS LABEL...       ctest -L / -LE select by these
+#   LABELS LABEL...       ctest -L / -LE select by these; every such test
+#                         has the label script too (scripts/repeat-ctest.sh
+#                         repeats these fewer times)
 #   ENVIRONMENT VAR=VALUE...
 function(velmorad_script_test name)
     cmake_parse_arguments(ARG "SKIPPABLE;DRIVER" "TIMEOUT"
@@ -44,7 +46,6 @@ function(velmorad_script_test name)
     if(ARG_AFTER)
         set_tests_properties(${name} PROPERTIES DEPENDS "${ARG_AFTER}")
     endif()
-    if(ARG_LABELS)
-        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
-    endif()
+    set(labels script ${ARG_LABELS})
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}")
 endfunction()

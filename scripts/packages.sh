@@ -21,6 +21,8 @@ velmorad_test_packages=(
     # a FUSE file system whose server a test ends under a running save, as a
     # pulled stick's FUSE driver ends
     bindfs
+    # the busy processes beside the flake hunt's runs (scripts/flake-hunt.sh)
+    stress-ng
 )
 # Cross-building Qt and the program for Windows, packaging it, testing it under Wine.
 velmorad_windows_packages=(

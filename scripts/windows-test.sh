@@ -17,6 +17,7 @@ velmorad_ensure_packages "${velmorad_build_packages[@]}" "${velmorad_test_packag
 source scripts/windows-env.sh
 
 jobs=${VELMORAD_JOBS:-$(nproc)}
+ctest=${VELMORAD_CTEST:-ctest} # as in test.sh
 out=build/windows
 host=${1:-}
 if [ -z "$host" ]; then
@@ -49,7 +50,7 @@ echo "== Windows: unit and GUI tests under Wine (warnings are errors)"
 velmorad_windows_configure "$out/test" "$recorder" -DCMAKE_BUILD_TYPE=Release \
     -DVELMORAD_WERROR=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/wine-run.sh" >/dev/null
 cmake --build "$out/test" --parallel "$jobs"
-ctest --test-dir "$out/test" --output-on-failure --parallel "$jobs" --timeout 300
+"$ctest" --test-dir "$out/test" --output-on-failure --parallel "$jobs" --timeout 300
 # The tests' programs ran without a display.
 velmorad_wine_restart
 
@@ -77,4 +78,4 @@ cmake -S tests/windows -B "$out/package-tests" -DVELMORAD_WINDOWS_PROGRAM="$unpa
     -DVELMORAD_WINDOWS_VERSION="$version" -DVELMORAD_WINDOWS_QT="$velmorad_qt" \
     -DVELMORAD_PICTURE_RECORDER="$recorder" \
     -DVELMORAD_SCREEN_GEOMETRY_TOOL="$VELMORAD_SCREEN_GEOMETRY" >/dev/null
-VELMORAD_JOBS=$jobs ctest --test-dir "$out/package-tests" --output-on-failure --parallel "$jobs"
+VELMORAD_JOBS=$jobs "$ctest" --test-dir "$out/package-tests" --output-on-failure --parallel "$jobs"
