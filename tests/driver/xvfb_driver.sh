@@ -450,6 +450,15 @@ enter() {
     xdo type --delay 10 "$2"
 }
 
+# entered FIELD TEXT: enter, then on once the program has read the keys (its
+# copy of the field, which it makes after them, holds the text): for a step
+# that reaches the program other than through its input, a signal or the
+# display's end, and would otherwise come before keys still queued.
+entered() {
+    enter "$1" "$2"
+    expect_field "$1" "$2"
+}
+
 clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null || true; }
 
 clipboard_holds() { [ "$(clipboard)" = "$1" ]; }

@@ -26,7 +26,7 @@ cp "$work/before.dat" "$value_file"
 start_program "$binary"
 open_chooser
 open_microstrip
-enter Text1 33
+entered Text1 33
 kill_display
 expect_exit 1
 value_rows "$work/expected.dat" 33 0 0 0 2 2 4.5 12 0 0 0 -1

@@ -41,6 +41,8 @@ start_program "$binary"
 open_chooser
 open_microstrip
 enter_example
+last=${example[-1]} # the example's keys are read before the signals
+expect_field "${last%%=*}" "${last#*=}"
 kill -TERM "$program_pid"
 kill -TERM "$program_pid"
 expect_exit 0

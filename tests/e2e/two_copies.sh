@@ -52,13 +52,13 @@ for round in 1 2 3 4 5; do
     copy_a=$program_pid
     open_chooser
     open_microstrip
-    enter Text1 "$h"
+    entered Text1 "$h"
     start_program "$binary"
     copy_b=$program_pid
     open_chooser
     click Command2 # embedded microstrip
     wait_for_screen embed
-    enter Text1 "$h1"
+    entered Text1 "$h1"
     kill -TERM "$copy_a" "$copy_b"
     expect_exit 0
     program_pid=$copy_a
