@@ -30,9 +30,11 @@ if ! command -v "$binary" >/dev/null; then
 fi
 
 if [ "$compositor" = sway ] && [ "$(id -u)" -eq 0 ]; then
-    # sway refuses to run as root; the whole session runs as nobody.
+    # sway refuses to run as root; the whole session runs as nobody, with a
+    # copy of the program that nobody may run wherever the build is.
     session_home "$compositor"
-    run_as_nobody "$0" "$@"
+    cp "$velmorad" "$work/velmorad"
+    run_as_nobody "$0" "$compositor" "$work/velmorad"
 fi
 compositor_session_begin "$compositor"
 skip_unless_started() { # skip_unless_started LOG: the compositor ended, or failed

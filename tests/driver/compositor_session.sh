@@ -37,11 +37,16 @@ start_weston() {
 }
 
 # run_as_nobody SCRIPT ARG...: SCRIPT runs again as nobody in this session's
-# work directory (given to it), and this script ends with its status.
+# work directory (given to it), and this script ends with its status. It runs
+# from a copy of its folder and the driver's in the work directory, as nobody
+# may not enter the folders of the checkout (root's home, say).
 run_as_nobody() {
+    local folder copy=$work/tests status=0
+    folder=$(dirname "$(realpath "$1")")
+    mkdir -p "$copy"
+    cp -r "$folder" "$driver_dir" "$copy/"
     chown -R nobody:nogroup "$work"
-    local status=0
     VELMORAD_SESSION_WORK=$work setpriv --reuid=nobody --regid=nogroup --clear-groups \
-        bash "$@" || status=$?
+        bash "$copy/$(basename "$folder")/$(basename "$1")" "${@:2}" || status=$?
     exit "$status"
 }
