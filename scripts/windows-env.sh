@@ -157,6 +157,10 @@ velmorad_windows_setup() {
 # twins Debian ships, as on Linux. The server stays up between programs (-p),
 # so each run starts in a fraction of a second.
 velmorad_wine_begin() {
+    # Wine names Windows' files in the locale's character set: one that holds
+    # every name (the tests' folders have non-ASCII names), whatever the
+    # caller's locale is (none on a minimal system).
+    export LC_ALL=C.UTF-8
     export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     WINEPATH=$(velmorad_windows_dll_dirs | sed 's|^|Z:|; s|/|\\|g' | paste -sd ';')
     export WINEPATH VELMORAD_WINE=$velmorad_wine
