@@ -64,9 +64,7 @@ expect_interactive_status 3 "the older setup answered No"
 unchanged "the older setup answered No"
 
 echo "setup: the setup and the uninstaller while the installed program runs"
-(cd "$work" && WINEPATH='' exec "$VELMORAD_WINE" "$program_files/velmorad.exe") </dev/null >/dev/null 2>&1 &
-program_pid=$!
-wait_until 60 window_up "^$product\$" || fail "the installed program did not show its opening screen"
+start_installed_program
 refused 4 "the setup /S" silently "$setup" /S
 unchanged "the setup /S"
 refused 4 "the uninstaller /S" uninstall_in_place /S
@@ -87,8 +85,7 @@ interactive "$setup"
 answer "$product Setup" Return Return Return # Next, I Agree, Install
 # The question is up: the program ends, then Retry.
 question "$product Setup"
-kill "$program_pid"
-wait "$program_pid" || true
+stop_installed_program
 answer "$product Setup" Return # Retry
 finish "the setup retried after the program ended"
 [ "$(value DisplayVersion)" = "$version" ] || fail "the retried setup left version '$(value DisplayVersion)'"

@@ -238,6 +238,17 @@ question() {
 }
 window_up() { xdo search --onlyvisible --name "$1" >/dev/null 2>&1; }
 window_gone() { ! window_up "$1"; }
+# The installed program of the kind in use, running on the display until
+# stopped.
+start_installed_program() {
+    (cd "$work" && WINEPATH='' exec "$VELMORAD_WINE" "$program_files/velmorad.exe") </dev/null >/dev/null 2>&1 &
+    program_pid=$!
+    wait_until 60 window_up "^$product\$" || fail "the installed program did not show its opening screen"
+}
+stop_installed_program() {
+    kill "$program_pid"
+    wait "$program_pid" || true
+}
 # interactive COMMAND...: started on the display; $interactive_pid is its own.
 interactive_pid=
 interactive() {

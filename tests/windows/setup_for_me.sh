@@ -3,7 +3,8 @@
 # %LOCALAPPDATA%\Programs, with the user's own Start-menu entry and an entry
 # under HKCU, and nothing under HKLM or in Program Files, from the install
 # over an older version for this user, which keeps its kind and the
-# velmorad.dat beside the program, through the program started as its
+# velmorad.dat beside the program, and where an older setup and one run
+# while the program runs change nothing, through the program started as its
 # shortcut starts it, to the uninstall, which leaves that file alone. Each
 # kind's uninstaller removes its own installation and nothing of the other.
 # Last, the setup as one without administrator rights starts it: Wine gives
@@ -65,8 +66,17 @@ beside_program
 install_silently "$setup"
 upgraded
 only_for_me "the silent upgrade"
-# Interactive, the first page offers the kind installed.
+# The older setup over it, and this one while the program runs, end
+# changing nothing, as they do for all users.
+remember
+refused 3 "the older setup /S over the installation for me" silently "$old_setup" /S
+unchanged "the older setup /S over the installation for me"
 display_begin
+start_installed_program
+refused 4 "the setup /S while the program installed for me runs" silently "$setup" /S
+unchanged "the setup /S while the program installed for me runs"
+stop_installed_program
+# Interactive, the first page offers the kind installed.
 interactive "$setup"
 answer "$product Setup" Return Return Return # Next: for me only, I Agree, Install
 finish "the interactive setup over an installation for me"
@@ -85,7 +95,10 @@ echo "setup: each kind's uninstaller removes its own installation only"
 for kind in user all; do
     other=all
     [ "$kind" = all ] && other=user
-    install_silently "$setup" /AllUsers
+    # /S alone, with nothing installed, installs for all users when the
+    # setup has the rights.
+    install_silently "$setup"
+    [ "$(entries HKLM)" = 1 ] || fail "the setup /S with the rights and nothing installed did not install for all users"
     install_silently "$setup" /CurrentUser
     use_kind "$other"
     remember
