@@ -110,7 +110,9 @@ FunctionEnd
 ; The kind asked for (/CurrentUser, /AllUsers), else that of an installation
 ; there is, else all users for an administrator and the current user for
 ; anyone else. Silently, or asked for, a kind that needs the rights the setup
-; lacks ends it; otherwise the first page offers the user's own.
+; lacks ends it; otherwise the first page offers the user's own. (NSIS's
+; MultiUser.nsh skips its page for those without the rights, and its
+; refusals wait for a click even in a silent run.)
 Function .onInit
     StrCpy $GivenFolder "$INSTDIR"
     Call ReadRights

@@ -19,19 +19,11 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=scripts/windows-env.sh
 source "$here/../../scripts/windows-env.sh"
-# For wait_until; this script starts no X server of its own.
+# For wait_until and start_x, the private display of the windows answered.
 # shellcheck source=tests/driver/xvfb_driver.sh
 source "$here/../driver/xvfb_driver.sh"
 # shellcheck source=tests/windows/setup_common.sh
 source "$here/setup_common.sh"
-
-# The uninstaller run in place (_?=, as a command line in a batch file: Wine
-# would quote the folder's blanks), which waits for its end and gives its status.
-uninstall_in_place() {
-    printf '"%s\\uninstall.exe" %s _?=%s\r\nexit /b %%ERRORLEVEL%%\r\n' \
-        "$install_dir" "$*" "$install_dir" >"$work/uninstall.bat"
-    no_window timeout 300 "$VELMORAD_WINE" cmd /c "$(wine_tool winepath -w "$work/uninstall.bat")"
-}
 
 # An installation made by the setups of releases 1.0.0 and 1.1.0, which
 # installed for all users only, with a value file beside the program, as one

@@ -121,6 +121,15 @@ refused() {
 }
 silently() { no_window timeout 300 "$VELMORAD_WINE" "$@"; }
 
+# The uninstaller of the kind in use run in place (_?=, as a command line in
+# a batch file: Wine would quote the folder's blanks), which waits for its end
+# and gives its status.
+uninstall_in_place() {
+    printf '"%s\\uninstall.exe" %s _?=%s\r\nexit /b %%ERRORLEVEL%%\r\n' \
+        "$install_dir" "$*" "$install_dir" >"$work/uninstall.bat"
+    no_window timeout 300 "$VELMORAD_WINE" cmd /c "$(wine_tool winepath -w "$work/uninstall.bat")"
+}
+
 # older_setup SCRIPT: an older version, whose files include one that this
 # version no longer has, made by SCRIPT as $old_setup.
 older_setup() {

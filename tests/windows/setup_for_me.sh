@@ -12,7 +12,7 @@
 # (fixtures/windows-setup-without-admin.nsi) shows what the setup decides
 # from the account it runs with: it installs for that user, interactive or
 # silent, and refuses to install for all users or over an installation for
-# all users, changing nothing.
+# all users, and to uninstall that, changing nothing.
 # Runs in the Wine session of scripts/windows-test.sh (WINEPREFIX, VELMORAD_WINE).
 #   tests/windows/setup_for_me.sh SETUP STAGE ICON
 #   SETUP: the installer; STAGE: the unzipped program it holds; ICON: its icon
@@ -141,6 +141,19 @@ unchanged "the interactive setup without the rights"
 machine_unchanged "the interactive setup without the rights"
 use_kind user
 [ "$(value DisplayVersion)" = "$version" ] || fail "the interactive setup without the rights installed nothing for me"
+# Its uninstaller, put in the place of that for all users, refuses to
+# remove the installation for all users.
+my_uninstaller=$program_files/uninstall.exe
+use_kind all
+cp "$program_files/uninstall.exe" "$work/uninstall-for-all.exe"
+cp "$my_uninstaller" "$program_files/uninstall.exe"
+remember
+refused $exit_needs_admin "the uninstaller without the rights, of the installation for all users" \
+    uninstall_in_place /S
+unchanged "the uninstaller without the rights, of the installation for all users"
+cp "$work/uninstall-for-all.exe" "$program_files/uninstall.exe"
+remember
+use_kind user
 uninstall_silently
 use_kind all
 unchanged "the uninstaller for me without the rights"
