@@ -111,8 +111,8 @@ FunctionEnd
 ; there is, else all users for an administrator and the current user for
 ; anyone else. Silently, or asked for, a kind that needs the rights the setup
 ; lacks ends it; otherwise the first page offers the user's own. (NSIS's
-; MultiUser.nsh skips its page for those without the rights, and its
-; refusals wait for a click even in a silent run.)
+; MultiUser.nsh skips its page for those without the rights, and ends a
+; refused run with the status of any aborted one.)
 Function .onInit
     StrCpy $GivenFolder "$INSTDIR"
     Call ReadRights
