@@ -25,6 +25,9 @@ const char* Advice(values::SaveTrouble trouble) {
                    "drive it was on, then try again.";
         case SaveTrouble::NoRoom:
             return "there is no room for the file. Free some space, then try again.";
+        case SaveTrouble::NoNewFile:
+            return "no file can be made in this folder, although it is there (it belongs to the "
+                   "system). Start this program from a folder of your own.";
         case SaveTrouble::InUse:
             return "another program holds the file open. Close it, then try again.";
         case SaveTrouble::AnotherCopySaving:

@@ -10,6 +10,10 @@ const char* SystemSaveAdvice(values::SaveTrouble trouble) {
                    "try again.";
         case SaveTrouble::ReadOnlyFile:
             return "the file is read-only. Allow writing to it again, then try again.";
+        case SaveTrouble::ReadOnlyDrive:
+            // Permissions would not help: the whole file system takes no write.
+            return "the drive that holds the folder is mounted read-only. Mount it for writing, "
+                   "then try again.";
         default:
             return nullptr;
     }

@@ -14,6 +14,9 @@ const char* SystemSaveAdvice(values::SaveTrouble trouble) {
                    "your own.";
         case SaveTrouble::ReadOnlyFile:
             return "the file is read-only. Clear Read-only in its properties, then try again.";
+        case SaveTrouble::ReadOnlyDrive:
+            return "the drive is write-protected. Slide its lock switch off, or remove its "
+                   "write protection, then try again.";
         default:
             return nullptr;
     }

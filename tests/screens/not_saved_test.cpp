@@ -24,6 +24,7 @@
 
 #include "common/files.h"
 #include "flow_harness.h"
+#include "not_saved_notice.h"
 #include "platform/desktop_link.h"
 
 namespace velmorad::screens::testing {
@@ -212,10 +213,63 @@ private Q_SLOTS:
 
     void failedSaveIsTold_data();
     void failedSaveIsTold();
+    void adviceFollowsTheTrouble_data();
+    void adviceFollowsTheTrouble();
     void requestToEndActsAsAFrameClose_data();
     void requestToEndActsAsAFrameClose();
     void sessionQuitEventSavesTheEntries();
 };
+
+// Every kind of trouble has advice of its own, in the words of the system it
+// runs on: a read-only drive is not a folder's permissions, a folder of the
+// system's own is not a folder gone.
+void NotSavedTest::adviceFollowsTheTrouble_data() {
+    using values::SaveTrouble;
+    QTest::addColumn<SaveTrouble>("trouble");
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<QString>("never");
+    QTest::newRow("folder gone") << SaveTrouble::FolderGone << u"is no longer there"_s << QString();
+    QTest::newRow("no room") << SaveTrouble::NoRoom << u"no room for the file"_s << QString();
+#ifdef _WIN32
+    QTest::newRow("not permitted")
+        << SaveTrouble::NotPermitted << u"Windows did not let"_s << u"permissions"_s;
+    QTest::newRow("read-only drive")
+        << SaveTrouble::ReadOnlyDrive << u"write-protected"_s << u"Close any program"_s;
+    QTest::newRow("read-only file")
+        << SaveTrouble::ReadOnlyFile << u"Clear Read-only"_s << QString();
+#else
+    QTest::newRow("not permitted")
+        << SaveTrouble::NotPermitted << u"Mend the folder's permissions"_s << QString();
+    QTest::newRow("read-only drive")
+        << SaveTrouble::ReadOnlyDrive << u"mounted read-only"_s << u"permissions"_s;
+    QTest::newRow("read-only file")
+        << SaveTrouble::ReadOnlyFile << u"Allow writing to it"_s << QString();
+#endif
+    QTest::newRow("no new file") << SaveTrouble::NoNewFile
+                                 << u"no file can be made in this folder"_s << u"no longer there"_s;
+    QTest::newRow("in use") << SaveTrouble::InUse << u"another program holds"_s << QString();
+    QTest::newRow("another copy saving")
+        << SaveTrouble::AnotherCopySaving << u"another copy of this program"_s << QString();
+    QTest::newRow("other") << SaveTrouble::Other << u"Mend what the reason says"_s << QString();
+}
+
+void NotSavedTest::adviceFollowsTheTrouble() {
+    QFETCH(values::SaveTrouble, trouble);
+    QFETCH(QString, says);
+    QFETCH(QString, never);
+    values::FileOutcome outcome;
+    outcome.state = values::FileOutcome::State::WriteFailed;
+    outcome.path = std::filesystem::absolute("velmorad.dat");
+    outcome.reason = "a reason";
+    outcome.trouble = trouble;
+    E2 notice;
+
+    notice.tell(outcome);
+
+    const QString advice = notice.findChild<QLabel*>(u"Label1"_s)->text();
+    QVERIFY2(advice.contains(says), qPrintable(advice));
+    QVERIFY2(never.isEmpty() || !advice.contains(never), qPrintable(advice));
+}
 
 // A real failure at Quit on micro, the cause removed, then the user's answer
 // on e2: Command1 writes ("Try Again", "Replace It"), Command2 ("End Without

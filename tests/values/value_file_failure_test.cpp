@@ -539,6 +539,77 @@ INSTANTIATE_TEST_SUITE_P(Limits, InPlaceTest,
                                            InPlaceCase{"SizeLimitBelowTheNewText", 100, false}),
                          kCaseName);
 
+// --- What stopped a save, told from the error and the folder ---------------------
+
+// Each case in a child of its own, where it may mount or move: the folder
+// it saves to (relative: to the child's working folder), or "skip: " and why.
+struct TroubleCase {
+    const char* name;
+    std::function<std::string(const fs::path& dir, fs::path& folder)> prepare;
+    SaveTrouble trouble;
+    const char* shown;  // the file's path as the outcome names it, below dir
+};
+
+class TroubleTest : public ValueFileTest, public ::testing::WithParamInterface<TroubleCase> {};
+
+TEST_P(TroubleTest, NamesWhatStoppedTheSaveAndTheFileInFull) {
+    const TroubleCase& c = GetParam();
+    VELMORAD_EXPECT_CHILD(InChild([&]() -> std::string {
+        fs::path folder;
+        if (std::string skip = c.prepare(dir_, folder); !skip.empty()) {
+            return skip;
+        }
+        const FileOutcome result = WriteValueFile(SomeTable(), folder);
+        if (result || result.trouble != c.trouble) {
+            return "trouble " + std::to_string(static_cast<int>(result.trouble)) + ": " +
+                   result.line;
+        }
+        const fs::path shown = c.shown[0] == '/' ? fs::path(c.shown) : dir_ / c.shown;
+        if (result.path != shown) {
+            return "the file named as " + result.path.string() + ", not " + shown.string();
+        }
+        return {};
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, TroubleTest,
+    ::testing::Values(
+        // The drive is read-only, whatever the folder's permissions say.
+        TroubleCase{"ReadOnlyMount",
+                    [](const fs::path& dir, fs::path& folder) {
+                        folder = dir / "stick";
+                        fs::create_directory(folder);
+                        if (std::string skip = MountTmpfs(folder, ""); !skip.empty()) {
+                            return skip;
+                        }
+                        WriteBytes(folder / kValueFileName, kPrevious);
+                        return ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY,
+                                       nullptr) == 0
+                                   ? std::string()
+                                   : "skip: no read-only remount here: " +
+                                         std::string(std::strerror(errno));
+                    },
+                    SaveTrouble::ReadOnlyDrive, "stick/velmorad.dat"},
+        // A folder of the system's own answers a new name as a folder gone would.
+        TroubleCase{"FolderThatTakesNoFile",
+                    [](const fs::path& /*dir*/, fs::path& folder) {
+                        folder = "/proc";
+                        return std::string();
+                    },
+                    SaveTrouble::NoNewFile, "/proc/velmorad.dat"},
+        TroubleCase{"WorkingFolderDeletedBeforeTheStart",
+                    [](const fs::path& dir, fs::path& folder) {
+                        const fs::path gone = dir / "gone";
+                        fs::create_directory(gone);
+                        fs::current_path(gone);
+                        fs::remove(gone);
+                        folder = ".";
+                        return std::string();
+                    },
+                    SaveTrouble::FolderGone, "gone/velmorad.dat"}),
+    kCaseName);
+
 // --- Leftovers of killed saves and the owner -----------------------------------
 
 // The file-size limit ends the saving child with SIGXFSZ while it writes its

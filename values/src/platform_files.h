@@ -94,6 +94,10 @@ private:
 
 // --- The folder ----------------------------------------------------------------
 
+// The working folder's absolute path, also when it has been deleted (as the
+// system still names it); empty where it cannot be known.
+[[nodiscard]] std::filesystem::path WorkingFolder();
+
 // The folder a save uses: the one held while it is still there, else the one
 // now at the path (held, none: -1, names are then taken by the path).
 [[nodiscard]] std::intptr_t FolderToUse(const std::filesystem::path& path, std::intptr_t held);

@@ -242,8 +242,9 @@ SaveTrouble TroubleOf(SystemError error) {
             return SaveTrouble::NoRoom;
         case EACCES:
         case EPERM:
-        case EROFS:
             return SaveTrouble::NotPermitted;
+        case EROFS:
+            return SaveTrouble::ReadOnlyDrive;
         default:
             return SaveTrouble::Other;
     }
@@ -329,6 +330,26 @@ bool Gone(int folder) {
 }
 
 }  // namespace
+
+// The kernel names a deleted working folder with this after its path.
+constexpr std::string_view kDeleted = " (deleted)";
+
+fs::path WorkingFolder() {
+    std::error_code error;
+    fs::path working = fs::current_path(error);
+    if (!error) {
+        return working;
+    }
+    fs::path link;
+    if (!ReadLink(At{AT_FDCWD, "/proc/self/cwd"}, link)) {
+        return {};
+    }
+    std::string text = link.native();
+    if (text.ends_with(kDeleted)) {
+        text.resize(text.size() - kDeleted.size());
+    }
+    return text;
+}
 
 // The folder held stays in use while it is there, wherever it has been
 // renamed to; one not back (yet) fails the save with the reason.
@@ -477,6 +498,13 @@ Taking TakeInPlace(const ValueFolder& folder, const Target& target, SaveFile::He
     return locked;
 }
 
+// Whether the folder of the file is there still: a folder of the system's
+// own (/proc) answers a new name as if it had gone.
+bool FolderThere(const ValueFolder& folder, const fs::path& file) {
+    const OpenFile opened(OpenFolder(folder, FolderOf(file)));
+    return opened.isOpen() && !Gone(Descriptor(opened));
+}
+
 // Gives the new file the owner and mode of the one it replaces. Owner first:
 // a change of owner clears the set-id bits put back next. Best effort: where
 // the owner cannot be kept, the new file is the writer's, as any new file is.
@@ -508,6 +536,9 @@ Taking Take(const ValueFolder& folder, const Target& target, SaveFile::Held& pen
         }
         failure =
             Failure("cannot create a temporary file beside", folder.shown(target.path), error);
+        if (failure.trouble == SaveTrouble::FolderGone && FolderThere(folder, target.path)) {
+            failure.trouble = SaveTrouble::NoNewFile;
+        }
         return Taking::Failed;
     }
     const int held = static_cast<int>(turn.handle());

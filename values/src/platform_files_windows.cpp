@@ -35,6 +35,12 @@ OpenFile Adopt(HANDLE handle) {
     return OpenFile(reinterpret_cast<std::intptr_t>(handle));
 }
 
+fs::path WorkingFolder() {
+    std::error_code error;
+    fs::path working = fs::current_path(error);
+    return error ? fs::path() : working;
+}
+
 // Windows holds no folder: every name is opened by its full path, which
 // finds a folder put back (a stick pulled and put in again) by itself.
 fs::path Full(const ValueFolder& folder, const fs::path& name) {
@@ -96,8 +102,9 @@ SaveTrouble TroubleOf(SystemError error) {
         case ERROR_HANDLE_DISK_FULL:
             return SaveTrouble::NoRoom;
         case ERROR_ACCESS_DENIED:
-        case ERROR_WRITE_PROTECT:
             return SaveTrouble::NotPermitted;
+        case ERROR_WRITE_PROTECT:  // a write-protected stick or card
+            return SaveTrouble::ReadOnlyDrive;
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
             return SaveTrouble::InUse;
@@ -116,6 +123,12 @@ SystemError OpenFile::close() {
 }
 
 // --- The folder ----------------------------------------------------------------
+
+fs::path WorkingFolder() {
+    std::error_code error;
+    fs::path working = fs::current_path(error);
+    return error ? fs::path() : working;
+}
 
 // Windows holds no folder: a folder held open could not be made again once
 // deleted (it stays "delete pending" while a handle is open), so every name

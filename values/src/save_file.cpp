@@ -67,12 +67,13 @@ FileOutcome ReadBytes(const ValueFolder& folder, const fs::path& name, std::stri
 
 }  // namespace
 
+// A working folder deleted before the start is still named in full, as
+// the user knows it, so that the notice names it and Try Again can find it
+// once it is made again.
 ValueFolder::ValueFolder(const fs::path& directory) : given_(directory) {
-    std::error_code error;
-    path_ = fs::absolute(directory, error).lexically_normal();
-    if (error) {
-        path_ = directory;
-    }
+    const fs::path working = directory.is_absolute() ? fs::path() : detail::WorkingFolder();
+    path_ = directory.is_absolute() || working.empty() ? directory
+                                                       : (working / directory).lexically_normal();
     handle_ = detail::FolderToUse(given_, -1);
 }
 

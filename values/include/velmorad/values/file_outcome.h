@@ -13,7 +13,9 @@ enum class SaveTrouble {
     Other,
     FolderGone,         // the folder, its drive or its mount is no longer there
     NoRoom,             // a full disk, a quota or a size limit
-    NotPermitted,       // no permission to write there, or a read-only file system
+    NotPermitted,       // no permission to write there
+    ReadOnlyDrive,      // the drive or mount is read-only (or write-protected) as a whole
+    NoNewFile,          // the folder is there but takes no new file (a system folder: /proc)
     ReadOnlyFile,       // the file was made read-only
     InUse,              // another program holds the file
     AnotherCopySaving,  // another copy of the program is saving to the same file
