@@ -94,6 +94,25 @@ TEST_F(ValueFileWindowsTest, DefaultFolderIsTheWorkingDirectory) {
     EXPECT_TRUE(fs::exists(file()));
 }
 
+// A file the user hid (attrib +H) or marked as the system's stays so as the
+// save replaces it, and a plain one gains no such mark. (Windows marks every
+// file written for the next backup, so the archive bit says nothing here.)
+TEST_F(ValueFileWindowsTest, ReplacedFileKeepsItsAttributes) {
+    constexpr DWORD kMarks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    for (const DWORD marks : {DWORD{FILE_ATTRIBUTE_HIDDEN}, kMarks, DWORD{0}}) {
+        WriteBytes(file(), "1\r\n");
+        ASSERT_NE(::SetFileAttributesW(file().c_str(), marks != 0 ? marks : FILE_ATTRIBUTE_NORMAL),
+                  0);
+
+        ASSERT_TRUE(WriteValueFile(SomeTable(), dir_));
+
+        const DWORD kept = ::GetFileAttributesW(file().c_str());
+        EXPECT_EQ(kept & kMarks, marks) << "attributes " << kept;
+        EXPECT_NE(ReadBytes(file()), "1\r\n");
+        ::SetFileAttributesW(file().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
 // A file another program holds open without sharing cannot be read at start:
 // it is unreadable, not missing, so that the closing step never replaces it
 // unseen.

@@ -15,8 +15,8 @@
 //   file that this user may write. Windows rights seldom allow that, and its
 //   save fails with the reason.
 // - POSIX keeps a replaced file's owner and mode, since root may rewrite
-//   another user's file; a Windows file takes its folder's rights, as any
-//   file saved there.
+//   another user's file; a Windows file keeps its attributes (a hidden file
+//   stays hidden) and takes its folder's rights, as any file saved there.
 // - A file its owner made read-only is refused before anything is written,
 //   as Windows itself refuses to replace one (Wine, which runs the tests,
 //   does not): the user meant it to stay as it is.
@@ -125,8 +125,9 @@ private:
 
 // --- Saving ------------------------------------------------------------------
 
-// What is kept of a file that is replaced: owner, group and permission bits
-// where the system keeps them with the file (POSIX); Windows keeps nothing.
+// What is kept of a file that is replaced: on POSIX its owner, group and
+// permission bits; on Windows its attributes (hidden, system, archive, ...)
+// in mode.
 struct Keeping {
     std::uint32_t owner = 0;
     std::uint32_t group = 0;

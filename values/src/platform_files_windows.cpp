@@ -35,12 +35,6 @@ OpenFile Adopt(HANDLE handle) {
     return OpenFile(reinterpret_cast<std::intptr_t>(handle));
 }
 
-fs::path WorkingFolder() {
-    std::error_code error;
-    fs::path working = fs::current_path(error);
-    return error ? fs::path() : working;
-}
-
 // Windows holds no folder: every name is opened by its full path, which
 // finds a folder put back (a stick pulled and put in again) by itself.
 fs::path Full(const ValueFolder& folder, const fs::path& name) {
@@ -198,6 +192,11 @@ SystemError ReadUpTo(const OpenFile& file, std::string& bytes) {
 
 // --- Saving ------------------------------------------------------------------
 
+// The attributes a user sets on a file (Explorer's Hidden, attrib +H +S +A)
+// that a save keeps; the others describe how the file is stored.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 std::optional<Target> FindTarget(const ValueFolder& folder, const fs::path& path,
                                  FileOutcome& failure) {
     const fs::path full = Full(folder, path);
@@ -206,14 +205,16 @@ std::optional<Target> FindTarget(const ValueFolder& folder, const fs::path& path
     // Windows refuses to replace a read-only file; Wine does not, so it is
     // asked first, the same everywhere.
     if (type == fs::file_type::regular) {
-        if (const DWORD attributes = ::GetFileAttributesW(full.c_str());
-            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        const DWORD attributes = ::GetFileAttributesW(full.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
             failure =
                 Failure("cannot replace", folder.shown(path),
                         ErrorText(Win32Error(ERROR_ACCESS_DENIED)), SaveTrouble::ReadOnlyFile);
             return std::nullopt;
         }
-        return Target{path, type, Keeping{}};
+        Keeping kept;
+        kept.mode = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes & kKeptAttributes;
+        return Target{path, type, kept};
     }
     return Target{path, type, std::nullopt};
 }
@@ -264,6 +265,16 @@ Taking Take(const ValueFolder& folder, const Target& target, SaveFile::Held& pen
     if (::SetEndOfFile(handle) == 0) {
         failure = Failure("cannot write", folder.shown(path), LastError());
         return Taking::Failed;
+    }
+    if (target.existing) {
+        // Times of zero stay as they are; attributes of zero would mean "none".
+        FILE_BASIC_INFO basic{};
+        basic.FileAttributes =
+            target.existing->mode != 0 ? target.existing->mode : FILE_ATTRIBUTE_NORMAL;
+        if (::SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic) == 0) {
+            failure = Failure("cannot set the attributes of", folder.shown(path), LastError());
+            return Taking::Failed;
+        }
     }
     pending.reset(new Pending{target, std::move(file), path});
     return Taking::Taken;
