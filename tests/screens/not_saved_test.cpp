@@ -10,11 +10,14 @@
 #include <QLabel>
 #include <QTest>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <string>
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -203,6 +206,67 @@ QString AsNobody(const QString& folder, Body body) {
 }
 #endif
 
+#ifdef _WIN32
+// Another program (velmorad_file_holder, beside this test) holding the file
+// shared with no one, for a time or until released.
+class HeldFile {
+public:
+    HeldFile(const QString& file, int milliseconds) : file_(QDir::toNativeSeparators(file)) {
+        const QString holder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
+                                                        u"/velmorad_file_holder.exe"_s);
+        std::wstring command =
+            (u"\""_s + holder + u"\" \""_s + file_ + u"\" "_s + QString::number(milliseconds))
+                .toStdWString();
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                             nullptr, nullptr, &startup, &started) != 0) {
+            ::CloseHandle(started.hThread);
+            process_ = started.hProcess;
+        }
+    }
+    ~HeldFile() { release(); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    // Waits (bounded) until the holder has the file; false if it never has.
+    [[nodiscard]] bool holding() const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (process_ && std::chrono::steady_clock::now() < deadline) {
+            const HANDLE probe =
+                ::CreateFileW(file_.toStdWString().c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (probe == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION) {
+                return true;
+            }
+            if (probe != INVALID_HANDLE_VALUE) {
+                ::CloseHandle(probe);
+            }
+            if (::WaitForSingleObject(process_, 10) == WAIT_OBJECT_0) {
+                return false;  // it ended without holding the file
+            }
+        }
+        return false;
+    }
+
+    // The holder ended, as a user closes the program: the file is let go.
+    void release() {
+        if (process_) {
+            ::TerminateProcess(process_, 0);
+            ::WaitForSingleObject(process_, INFINITE);
+            ::CloseHandle(process_);
+            process_ = nullptr;
+        }
+    }
+
+private:
+    QString file_;
+    HANDLE process_ = nullptr;
+};
+#endif
+
 }  // namespace
 
 class NotSavedTest : public QObject {
@@ -215,6 +279,8 @@ private Q_SLOTS:
     void failedSaveIsTold();
     void adviceFollowsTheTrouble_data();
     void adviceFollowsTheTrouble();
+    void fileHeldByAnotherProgram_data();
+    void fileHeldByAnotherProgram();
     void requestToEndActsAsAFrameClose_data();
     void requestToEndActsAsAFrameClose();
     void sessionQuitEventSavesTheEntries();
@@ -269,6 +335,51 @@ void NotSavedTest::adviceFollowsTheTrouble() {
     const QString advice = notice.findChild<QLabel*>(u"Label1"_s)->text();
     QVERIFY2(advice.contains(says), qPrintable(advice));
     QVERIFY2(never.isEmpty() || !advice.contains(never), qPrintable(advice));
+}
+
+// velmorad.dat held by another program shared with no one (a spreadsheet, a
+// virus scanner): a short hold is waited out and the save goes on untold; a
+// hold that lasts is told as the file in use, with Try Again and never
+// Replace It, and Try Again saves once the program has let it go.
+void NotSavedTest::fileHeldByAnotherProgram_data() {
+    QTest::addColumn<int>("milliseconds");  // 0: until released
+    QTest::newRow("held for 300 ms: saved, nothing told") << 300;
+    QTest::newRow("held across the Quit: told, saved by Try Again once let go") << 0;
+}
+
+void NotSavedTest::fileHeldByAnotherProgram() {
+#ifndef _WIN32
+    QSKIP("only Windows' files are held shared with no one");
+#else
+    QFETCH(int, milliseconds);
+    FlowHarness run(kStored);
+    run.startRun();
+    QString played = run.play({kAgree, kToMicro, u"micro.Text1=7"_s});
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    HeldFile held(run.directory() + u"/velmorad.dat"_s, milliseconds);
+    QVERIFY2(held.holding(), "the holder did not hold the file");
+    CapturedErrors errors;
+
+    played = run.play({kQuitMicro});
+
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    if (milliseconds > 0) {
+        QCOMPARE(run.ends(), 1);
+        QCOMPARE(run.status(), kEndedSaved);
+        QCOMPARE(errors.text(), QString());
+    } else {
+        const QString problem =
+            CheckNotice(run, errors.text(), QString(), u"another program holds the file open"_s,
+                        u"Try Again"_s);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        held.release();
+        played = run.play({u"e2.Command1"_s});
+        QVERIFY2(played.isEmpty(), qPrintable(played));
+        QCOMPARE(run.ends(), 1);
+        QCOMPARE(run.status(), kEndedSaved);
+    }
+    QCOMPARE(run.valueFile(), kSavedOverStored);
+#endif
 }
 
 // A real failure at Quit on micro, the cause removed, then the user's answer

@@ -178,8 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
                     return dir;
                 },
-                // Wine, as Windows, denies access to a file held open.
-                SaveTrouble::NotPermitted},
+                // Held for longer than a moment: in use, not a permission.
+                SaveTrouble::InUse},
         Failure{"MissingFolder",
                 [](const fs::path& dir, HANDLE& /*held*/) { return dir / L"missing"; },
                 SaveTrouble::FolderGone},

@@ -176,8 +176,10 @@ FileOutcome EntryStore::inTurn(bool replace) {
 FileOutcome EntryStore::merge() {
     ValueTable onDisk;
     FileOutcome now = ReadValueFile(onDisk, folder_);
-    if (now.state == State::Unreadable && now.trouble == SaveTrouble::FolderGone) {
-        // Not a file to replace but one out of reach: Try Again, once it is back.
+    if (now.state == State::Unreadable &&
+        (now.trouble == SaveTrouble::FolderGone || now.trouble == SaveTrouble::InUse)) {
+        // Not a file to replace but one out of reach (its folder gone, another
+        // program holding it): Try Again, once it is back or let go.
         now.state = State::WriteFailed;
         now.line = "cannot read again " + PathText(now.path) + ": " + now.reason;
         return now;

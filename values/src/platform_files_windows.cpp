@@ -5,10 +5,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -39,6 +41,47 @@ OpenFile Adopt(HANDLE handle) {
 // finds a folder put back (a stick pulled and put in again) by itself.
 fs::path Full(const ValueFolder& folder, const fs::path& name) {
     return folder.path() / name;
+}
+
+// Another program that opens the file shared with no one (a virus scanner,
+// a backup or sync client, a spreadsheet) mostly holds it for a moment: a
+// hold as long as this is waited out before it is told.
+constexpr std::chrono::milliseconds kShortHold{2000};
+constexpr std::chrono::milliseconds kHoldPoll{50};
+
+bool HeldBy(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// Tries until attempt succeeds, fails for another reason than a hold, or
+// the hold has lasted kShortHold; on failure GetLastError() tells why.
+template <typename Attempt>
+bool WaitingOutHolds(Attempt attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + kShortHold;
+    for (;;) {
+        if (attempt()) {
+            return true;
+        }
+        const DWORD error = ::GetLastError();
+        if (!HeldBy(error) || std::chrono::steady_clock::now() >= deadline) {
+            ::SetLastError(error);
+            return false;
+        }
+        std::this_thread::sleep_for(kHoldPoll);
+    }
+}
+
+// Whether another program holds the file without sharing it: a rename over
+// it is refused as if access were denied.
+bool HeldByAnother(const fs::path& file) {
+    const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(handle);
+        return false;
+    }
+    return HeldBy(::GetLastError());
 }
 
 std::string Utf8(std::wstring_view text) {
@@ -146,11 +189,15 @@ fs::file_type LookUp(const ValueFolder& folder, const fs::path& file, SystemErro
 
 SystemError OpenForReading(const ValueFolder& folder, const fs::path& file, OpenFile& opened) {
     // Shared with every other program, so that reading never stands in a
-    // writer's way; one that holds the file without sharing makes it unreadable.
-    const HANDLE handle = ::CreateFileW(Full(folder, file).c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    // writer's way; one that holds the file without sharing for longer than
+    // a moment keeps it from being read.
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (!WaitingOutHolds([&] {
+            handle = ::CreateFileW(Full(folder, file).c_str(), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            return handle != INVALID_HANDLE_VALUE;
+        })) {
         return LastError();
     }
     opened = Adopt(handle);
@@ -309,8 +356,16 @@ FileOutcome Commit(const ValueFolder& folder, Pending& pending) {
     rename->FileNameLength = static_cast<DWORD>(nameBytes);
     std::memcpy(rename->FileName, target.c_str(), nameBytes);
     const HANDLE handle = Handle(pending.file);
-    if (::SetFileInformationByHandle(handle, FileRenameInfo, rename,
-                                     static_cast<DWORD>(buffer.size())) == 0) {
+    const bool renamed = WaitingOutHolds([&] {
+        if (::SetFileInformationByHandle(handle, FileRenameInfo, rename,
+                                         static_cast<DWORD>(buffer.size())) != 0) {
+            return true;
+        }
+        const DWORD refusal = ::GetLastError();
+        ::SetLastError(HeldByAnother(target) ? ERROR_SHARING_VIOLATION : refusal);
+        return false;
+    });
+    if (!renamed) {
         return Failure("cannot replace", folder.shown(pending.target.path), LastError());
     }
     pending.path.clear();
