@@ -95,7 +95,8 @@ private:
 // --- The folder ----------------------------------------------------------------
 
 // The working folder's absolute path, also when it has been deleted (as the
-// system still names it); empty where it cannot be known.
+// system still names it: only POSIX lets a working folder be deleted);
+// empty where it cannot be known.
 [[nodiscard]] std::filesystem::path WorkingFolder();
 
 // The folder a save uses: the one held while it is still there, else the one

@@ -71,9 +71,13 @@ FileOutcome ReadBytes(const ValueFolder& folder, const fs::path& name, std::stri
 // the user knows it, so that the notice names it and Try Again can find it
 // once it is made again.
 ValueFolder::ValueFolder(const fs::path& directory) : given_(directory) {
-    const fs::path working = directory.is_absolute() ? fs::path() : detail::WorkingFolder();
-    path_ = directory.is_absolute() || working.empty() ? directory
-                                                       : (working / directory).lexically_normal();
+    std::error_code error;
+    fs::path absolute = fs::absolute(directory, error);
+    if (error) {
+        const fs::path working = detail::WorkingFolder();
+        absolute = working.empty() ? directory : working / directory;
+    }
+    path_ = absolute.lexically_normal();
     handle_ = detail::FolderToUse(given_, -1);
 }
 
@@ -173,28 +177,27 @@ FileOutcome SaveFile::open(std::chrono::milliseconds wait) {
     }
 }
 
-FileOutcome SaveFile::write(std::string_view bytes) {
+// A step on the file held: one that fails, and the last, give the file up.
+template <typename Step>
+FileOutcome SaveFile::held(Step step, bool last) {
     try {
-        FileOutcome written = detail::Write(folder_, *pending_, bytes);
-        if (!written) {
+        FileOutcome outcome = step(*pending_);
+        if (!outcome || last) {
             abandon();
         }
-        return named(std::move(written));
+        return named(std::move(outcome));
     } catch (const std::bad_alloc&) {
         abandon();
         return OutOfMemory(State::WriteFailed);
     }
 }
 
+FileOutcome SaveFile::write(std::string_view bytes) {
+    return held([&](Pending& pending) { return detail::Write(folder_, pending, bytes); }, false);
+}
+
 FileOutcome SaveFile::commit() {
-    try {
-        FileOutcome committed = detail::Commit(folder_, *pending_);
-        abandon();
-        return named(std::move(committed));
-    } catch (const std::bad_alloc&) {
-        abandon();
-        return OutOfMemory(State::WriteFailed);
-    }
+    return held([&](Pending& pending) { return detail::Commit(folder_, pending); }, true);
 }
 
 void SaveFile::abandon() {

@@ -91,6 +91,8 @@ public:
 
 private:
     [[nodiscard]] FileOutcome named(FileOutcome outcome) const;
+    template <typename Step>
+    [[nodiscard]] FileOutcome held(Step step, bool last);
 
     const ValueFolder& folder_;
     std::filesystem::path name_;
