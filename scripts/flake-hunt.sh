@@ -18,8 +18,9 @@ busy_pid=
 end_busy() { [ -z "$busy_pid" ] || kill -- "-$busy_pid" 2>/dev/null || true; }
 trap end_busy EXIT
 if [ "$busy" -gt 0 ]; then
-    # In a process group of its own, ended with this script.
-    setsid stress-ng --cpu "$busy" --quiet &
+    # In a process group of its own, ended with this script (which it then
+    # reports as an early end).
+    setsid stress-ng --cpu "$busy" --quiet >/dev/null 2>&1 &
     busy_pid=$!
 fi
 echo "== the flake hunt: $busy busy processes beside, on $(nproc) processors"
