@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QTest>
+#include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <optional>
 
@@ -208,48 +208,56 @@ QString AsNobody(const QString& folder, Body body) {
 
 #ifdef _WIN32
 // Another program (velmorad_file_holder, beside this test) holding the file
-// shared with no one, for a time or until released.
+// shared with no one, for a time from start() or until released.
 class HeldFile {
 public:
-    HeldFile(const QString& file, int milliseconds) : file_(QDir::toNativeSeparators(file)) {
+    HeldFile(const QString& file, int milliseconds) {
+        static int holds = 0;
+        const QString events = u"velmorad-hold-"_s +
+                               QString::number(QCoreApplication::applicationPid()) + u'-' +
+                               QString::number(++holds);
+        held_ = ::CreateEventW(nullptr, TRUE, FALSE, (events + u"-held"_s).toStdWString().c_str());
+        start_ =
+            ::CreateEventW(nullptr, TRUE, FALSE, (events + u"-start"_s).toStdWString().c_str());
         const QString holder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
                                                         u"/velmorad_file_holder.exe"_s);
         std::wstring command =
-            (u"\""_s + holder + u"\" \""_s + file_ + u"\" "_s + QString::number(milliseconds))
+            (u"\""_s + holder + u"\" \""_s + QDir::toNativeSeparators(file) + u"\" "_s +
+             QString::number(milliseconds) + u' ' + events + u"-held "_s + events + u"-start"_s)
                 .toStdWString();
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION started{};
-        if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+        if (held_ && start_ &&
+            ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
                              nullptr, nullptr, &startup, &started) != 0) {
             ::CloseHandle(started.hThread);
             process_ = started.hProcess;
         }
     }
-    ~HeldFile() { release(); }
+    ~HeldFile() {
+        release();
+        for (const HANDLE event : {held_, start_}) {
+            if (event) {
+                ::CloseHandle(event);
+            }
+        }
+    }
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;
 
-    // Waits (bounded) until the holder has the file; false if it never has.
+    // Waits (bounded) until the holder has the file; false if it ended first.
     [[nodiscard]] bool holding() const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (process_ && std::chrono::steady_clock::now() < deadline) {
-            const HANDLE probe =
-                ::CreateFileW(file_.toStdWString().c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (probe == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION) {
-                return true;
-            }
-            if (probe != INVALID_HANDLE_VALUE) {
-                ::CloseHandle(probe);
-            }
-            if (::WaitForSingleObject(process_, 10) == WAIT_OBJECT_0) {
-                return false;  // it ended without holding the file
-            }
+        if (!process_) {
+            return false;
         }
-        return false;
+        const std::array<HANDLE, 2> either{held_, process_};
+        return ::WaitForMultipleObjects(DWORD(either.size()), either.data(), FALSE, 20000) ==
+               WAIT_OBJECT_0;
     }
+
+    // The hold's time runs from now.
+    void start() const { ::SetEvent(start_); }
 
     // The holder ended, as a user closes the program: the file is let go.
     void release() {
@@ -262,7 +270,8 @@ public:
     }
 
 private:
-    QString file_;
+    HANDLE held_ = nullptr;
+    HANDLE start_ = nullptr;
     HANDLE process_ = nullptr;
 };
 #endif
@@ -360,6 +369,7 @@ void NotSavedTest::fileHeldByAnotherProgram() {
     QVERIFY2(held.holding(), "the holder did not hold the file");
     CapturedErrors errors;
 
+    held.start();
     played = run.play({kQuitMicro});
 
     QVERIFY2(played.isEmpty(), qPrintable(played));
