@@ -17,10 +17,10 @@ using velmorad::accuracy::CmOverCColumn;
 using velmorad::accuracy::ColumnCount;
 using velmorad::accuracy::CompletedRow;
 using velmorad::accuracy::ConfigurationColumn;
+using velmorad::accuracy::DistanceColumn;
 using velmorad::accuracy::ErEffEvenColumn;
 using velmorad::accuracy::ErEffOddColumn;
 using velmorad::accuracy::EstimateFor;
-using velmorad::accuracy::DistanceColumn;
 using velmorad::accuracy::H1aColumn;
 using velmorad::accuracy::H1bColumn;
 using velmorad::accuracy::H1Column;
@@ -95,9 +95,8 @@ TEST(AccuracyTable, CompletesEstimateAndRatio) {
         CompletedRow("embedded_microstrip,8.4,1.4,4.3,10,10,,,,,4.2,10,0.3,0.7,9,,,0.6,0.6,0,,"),
         "embedded_microstrip,8.4,1.4,4.3,10,10,,,,,4.2,10,0.3,0.5,1.6666666666666667,,,"
         "0.6,0.6,0,,");
-    EXPECT_THROW(
-        CompletedRow("microstrip,12.6,1.4,4.3,10,10,,,,,,10,high,,,3.1,2.9,0.6,0.4,0.1,,"),
-        std::invalid_argument);
+    EXPECT_THROW(CompletedRow("microstrip,12.6,1.4,4.3,10,10,,,,,,10,high,,,3.1,2.9,0.6,0.4,0.1,,"),
+                 std::invalid_argument);
     EXPECT_THROW(CompletedRow("microstrip,12.6,1.4,4.3,10,10,,,,,,10,0.25,,"),
                  std::invalid_argument);
 }
@@ -147,8 +146,8 @@ void ExpectGridLimit(const std::vector<std::string>& cells) {
     EXPECT_GT(step, 0);
     const double tolerance = 2e-4 * kb;
     EXPECT_TRUE(std::abs(distance - step) < tolerance || std::abs(distance - 2 * step) < tolerance)
-        << "kb_limit " << cells[KbLimitColumn] << " lies neither one nor two steps of "
-        << step << " from kb_field " << cells[KbFieldColumn];
+        << "kb_limit " << cells[KbLimitColumn] << " lies neither one nor two steps of " << step
+        << " from kb_field " << cells[KbFieldColumn];
 }
 
 // The committed comparison, which the help's charts are drawn from, holds

@@ -229,34 +229,32 @@ def wider_rows():
     # large, so that it is four pixels thick), Er 3.7 and 3.0 for the wide
     # trace, and boards 4 and 10 mil thick (10 mil with 2 oz, whose lengths
     # share a 0.4 mil pixel).
-    rows += micro(4.2, (7.0, 10.5, 14.0), t=2.8)
+    rows += micro(4.2, (7.0,), t=2.8)
     rows += micro(12.6, (15.4, 17.5, 21.0, 28.0), t=2.8)
-    rows += micro(21.0, (23.8, 28.0, 31.5), t=2.8)
+    rows += micro(21.0, (23.8, 28.0), t=2.8)
     rows += micro(4.2, (7.0,), t=0.7, pixel=0.175)
     rows += micro(12.6, (14.0, 17.5, 21.0), t=0.7, pixel=0.175)
     rows += micro(21.0, (22.4, 28.0), t=0.7, pixel=0.175)
-    rows += micro(12.6, (14.0, 17.5, 21.0, 28.0), er=3.7)
-    rows += micro(21.0, (22.4, 28.0), er=3.7)
-    rows += micro(21.0, (22.4, 24.5, 28.0, 31.5), er=3.0)
-    rows += micro(4.2, (7.0, 14.0), er=3.0)
+    rows += micro(12.6, (14.0, 21.0), er=3.7)
+    rows += micro(21.0, (22.4,), er=3.7)
+    rows += micro(21.0, (22.4, 28.0), er=3.0)
+    rows += micro(4.2, (7.0,), er=3.0)
     rows += micro(10.0, (11.4, 12.0, 16.0), height=4.0, pixel=0.2)
-    rows += micro(8.0, (9.4, 12.0), height=4.0, pixel=0.2)
+    rows += micro(8.0, (9.4,), height=4.0, pixel=0.2)
     rows += micro(2.4, (8.0,), height=4.0, pixel=0.2)
     rows += micro(20.0, (22.8, 30.0), t=2.8, height=10.0, pixel=0.4)
     # Embedded microstrip at one height under 4.2 mil of cover: the widths
-    # between 1.2 H and 3 H, Er 3.7 and 3.0, 2 oz and ½ oz copper, H = 4 mil.
-    rows += embedded(12.6, (14.0, 17.5, 21.0, 28.0))
-    rows += embedded(17.5, (18.9, 21.0, 24.5, 28.0))
-    rows += embedded(21.0, (24.5, 31.5))
-    rows += embedded(8.4, (10.5, 14.0, 21.0), er=3.7)
-    rows += embedded(21.0, (22.4, 28.0), er=3.7)
+    # between 1.2 H and 3 H, Er 3.7 and 3.0, 2 oz and ½ oz copper.
+    rows += embedded(12.6, (14.0, 21.0))
+    rows += embedded(17.5, (18.9, 24.5))
+    rows += embedded(21.0, (24.5,))
+    rows += embedded(8.4, (10.5, 21.0), er=3.7)
+    rows += embedded(21.0, (22.4,), er=3.7)
     rows += embedded(21.0, (22.4, 28.0, 35.0), er=3.0)
-    rows += embedded(8.4, (11.2, 14.0, 21.0), t=2.8)
-    rows += embedded(21.0, (23.8, 28.0), t=2.8)
-    rows += embedded(8.4, (9.8, 14.0), t=0.7, pixel=0.175)
-    rows += embedded(21.0, (22.4, 28.0), t=0.7, pixel=0.175)
-    rows += embedded(4.8, (6.2, 8.0, 12.0), height=4.0, pixel=0.2)
-    rows += embedded(12.0, (13.4, 16.0), height=4.0, pixel=0.2)
+    rows += embedded(8.4, (11.2, 21.0), t=2.8)
+    rows += embedded(21.0, (23.8,), t=2.8)
+    rows += embedded(8.4, (9.8,), t=0.7, pixel=0.175)
+    rows += embedded(21.0, (22.4,), t=0.7, pixel=0.175)
     # Stripline: the wide traces at 5 and 6 H1b; traces off centre, twice and
     # 1.5 times as far from the upper plane as from the lower; ½ and 2 oz
     # copper; H1b = 4 and 10 mil (10 mil on a 0.1 mil pixel, which divides
@@ -277,9 +275,8 @@ def wider_rows():
     rows += strip(5.6, (7.0, 14.0), er=3.7)
     # Corners, where two of the changes meet: they show whether the effects
     # of the copper and of Er on the ratio combine as each alone has them.
-    rows += micro(12.6, (15.4, 21.0), er=3.0, t=2.8)
-    rows += micro(21.0, (23.8, 28.0), er=3.0, t=2.8)
-    rows += micro(12.6, (14.0, 21.0), er=3.0, t=0.7, pixel=0.175)
+    rows += micro(12.6, (15.4,), er=3.0, t=2.8)
+    rows += micro(21.0, (23.8,), er=3.0, t=2.8)
     rows += embedded(21.0, (23.8,), er=3.0, t=2.8)
     rows += strip(11.2, (14.0, 21.0), far=14.0, t=2.8)
     return rows
@@ -485,11 +482,12 @@ def solve_key(row, pixel, box):
 
 
 def run_parallel(jobs, work, record=None):
-    """Runs (label, row, pixel, box) solves on jobs processes, the longest
-    first, printing progress; each result is appended to `record` (JSON
-    lines) as it comes, so that a stopped run loses none."""
+    """Runs (label, row, pixel, box) solves on jobs processes, the table's
+    settings before the second pixels and each kind the quickest first, so
+    that a run stopped early holds the most rows; each result is appended to
+    `record` (JSON lines) as it comes, so that a stopped run loses none."""
     results = {}
-    work = sorted(work, key=lambda w: cost(*w[1:]), reverse=True)
+    work = sorted(work, key=lambda w: ((w[2], w[3]) != table_setting(w[1]), cost(*w[1:])))
     with concurrent.futures.ProcessPoolExecutor(max_workers=jobs) as pool:
         futures = {pool.submit(solve, row, pixel, box): (label, row, pixel, box)
                    for label, row, pixel, box in work}
@@ -656,6 +654,24 @@ def pixel_lines(rows):
     return lines
 
 
+def impedance_lines(rows, found, done):
+    """Each trace's impedance on its own, as near as the solves give it: the
+    solver's Zo = sqrt(Zodd*Zeven) of the widest pair at one height of each
+    series solved from the solver's output, where the pair is 4 H or more
+    apart (Zo differs from the lone trace's by about Kb squared)."""
+    widest = {}
+    for i in found:
+        row = rows[i]
+        entry = done[solve_key(row, *table_setting(row))]
+        if not row.symmetric() or "solves" not in entry or row.d < 4 * row.reference_height():
+            continue
+        series = dataclasses.replace(row, d=0, pixel=None)
+        if series not in widest or row.d > widest[series][0].d:
+            widest[series] = (row, entry["solves"][0]["Zo"])
+    return [f"# Impedance of one trace (Zo of its pair at D = {row.d:g} mil):"
+            f" {','.join(row.cells()[:11])}: {zo:.1f} ohm" for row, zo in widest.values()]
+
+
 def table_lines(rows, found, left_out, not_solved, done):
     """The table's comment lines, header and rows, estimate and ratio to be filled in."""
     dates = sorted({entry.get("solved", "unknown") for entry in done.values()})
@@ -690,6 +706,7 @@ def table_lines(rows, found, left_out, not_solved, done):
     for i in found:
         lines += [f"# Convergence, {','.join(rows[i].cells())}: {line}"
                   for line in convergence_lines(rows[i], done)]
+    lines += impedance_lines(rows, found, done)
     if left_out:
         lines.append(f"# Left out, as Kb is below {KB_FLOOR:g}, where the solver's printed"
                      " impedances no longer resolve it to 5 %: " + "; ".join(
@@ -724,6 +741,9 @@ def main():
                         "from 0, as --list shows them); printed, not written")
     parser.add_argument("--no-solve", action="store_true", help="write the table from the "
                         "recorded solves alone, listing the rows not yet solved")
+    parser.add_argument("--again", help="comma-separated row numbers solved again at the "
+                        "table's settings and recorded, also where the record holds them; the "
+                        "table takes each row's latest solve")
     parser.add_argument("--seed", metavar="TABLE", help="add to the record the rows and "
                         "convergence checks of an earlier table, as it states them, and stop")
     parser.add_argument("--converge", help="comma-separated row numbers for the convergence "
@@ -762,8 +782,10 @@ def main():
     done = recorded(args.record)
     settings = {i: [table_setting(row)] + ([second_setting(row)] if close_spacing(row) else [])
                 for i, row in enumerate(rows)}
+    again = {int(i) for i in args.again.split(",")} if args.again else set()
     work = [(f"row {i} pixel {p:g} box {b}", rows[i], p, b) for i in settings
-            for p, b in settings[i] if solve_key(rows[i], p, b) not in done]
+            for p, b in settings[i] if solve_key(rows[i], p, b) not in done
+            or (i in again and (p, b) == table_setting(rows[i]))]
     if work and not args.no_solve:
         pathlib.Path(args.record).parent.mkdir(parents=True, exist_ok=True)
         started = time.monotonic()
