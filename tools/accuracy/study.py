@@ -7,10 +7,13 @@ backward (near-end) crosstalk coefficient Kb, its modes' effective
 permittivities, Lm/L, Cm/C and far-end coefficient derived from the solver's
 results; the program's own estimate for the same entries (unterminated,
 delay ratio 1) comes from velmorad_accuracy_estimate, which links the calc
-library. Run by hand; it takes about 45 minutes on 6 cores (the microstrip
-solves in their large enclosures take 3 to 5 minutes each, the embedded pairs
-at two heights up to 9):
+library. Run by hand. The first 124 rows took 2591 s on 6 processes; the
+wider rows and the second pixels of the close pairs, 250 solves, about an
+hour on 6 processes of a machine loaded by other work (a microstrip solve at
+the table's pixel takes 40 s unloaded, on a pixel half as large eight times
+as long). The committed rows are taken into a fresh record as they stand:
 
+    tools/accuracy/study.py --seed docs/accuracy/field-solver.csv
     tools/accuracy/study.py --estimator build/test/bin/velmorad_accuracy_estimate --jobs 6
 
 Each solve is appended to the record (--record) as it finishes, and rows
