@@ -66,7 +66,9 @@ constexpr int kWatchSteps = kHelpWatchSeconds * 20;
 // with 0 leaving it running (it then belongs to the system, not the program).
 // Only calls that are safe between fork and exec.
 [[noreturn]] void Watch(const char* opener, char* const* arguments) {
-    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+    // The opener and the viewer it starts take no handler or ignored signal
+    // of the program's.
+    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGPIPE, SIGXFSZ}) {
         std::signal(signalNumber, SIG_DFL);
     }
     const pid_t viewer = ::fork();
