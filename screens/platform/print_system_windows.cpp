@@ -1,5 +1,9 @@
+#include <windows.h>
+#include <winspool.h>
+
 #include <QString>
 #include <QtGlobal>
+#include <array>
 #include <mutex>
 
 #include "platform/print_system.h"
@@ -55,7 +59,63 @@ std::string PlainWindowsRefusal(const QString& reasons) {
     return "Windows' print spooler did not take the job";
 }
 
+constexpr std::array kAdvice = {
+    NoPrinterRow{NoPrinter::NoneSetUp, "no printer is set up",
+                 "Add a printer in the system's settings, then press Print Form again.",
+                 "no default printer is set up"},
+    NoPrinterRow{
+        NoPrinter::ServerNotRunning, "Windows' print spooler is not running",
+        "Start the Print Spooler service in Windows' Services, then press Print Form again.",
+        "the print spooler is not running"},
+    NoPrinterRow{NoPrinter::ServerUnreachable, "Windows' print spooler did not answer",
+                 "Restart the Print Spooler service in Windows' Services, or the computer, then "
+                 "press Print Form again.",
+                 "the print spooler did not answer"},
+};
+
+// The system's message for an error code, without its closing line break.
+std::string SystemMessage(DWORD error) {
+    std::array<wchar_t, 512> text{};
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                         0, text.data(), static_cast<DWORD>(text.size()), nullptr);
+    return QString::fromWCharArray(text.data(), static_cast<qsizetype>(length))
+        .trimmed()
+        .toStdString();
+}
+
 }  // namespace
+
+// No default printer is ERROR_FILE_NOT_FOUND; the spooler that is stopped
+// answers no remote call.
+NoPrinter NoPrinterOfError(int error) {
+    switch (static_cast<DWORD>(error)) {
+        case ERROR_FILE_NOT_FOUND:
+            return NoPrinter::NoneSetUp;
+        case RPC_S_SERVER_UNAVAILABLE:
+        case RPC_S_UNKNOWN_IF:
+            return NoPrinter::ServerNotRunning;
+        default:
+            return NoPrinter::ServerUnreachable;
+    }
+}
+
+NoPrinterCause WhyNoDefaultPrinter() {
+    std::array<wchar_t, 256> name{};
+    auto length = static_cast<DWORD>(name.size());
+    // A name longer than the buffer is a default printer too: the spooler answered.
+    const bool answered = ::GetDefaultPrinterW(name.data(), &length) != FALSE;
+    const DWORD error = ::GetLastError();
+    if (answered || error == ERROR_INSUFFICIENT_BUFFER) {
+        return {};
+    }
+    const NoPrinter kind = NoPrinterOfError(static_cast<int>(error));
+    return {kind, kind == NoPrinter::NoneSetUp ? std::string() : SystemMessage(error)};
+}
+
+std::span<const NoPrinterRow> NoPrinterRows() {
+    return kAdvice;
+}
 
 JobAnswer HandToPrintSystem(const std::function<bool()>& paint) {
     QString warnings;

@@ -34,9 +34,8 @@ PrintResult PrintOnDefaultPrinter(const QImage& image, QSizeF inches,
     // Without this check QPrinter would quietly write a PDF file instead.
     const QPrinterInfo destination = QPrinterInfo::defaultPrinter();
     if (destination.isNull()) {
-        return {{std::string(kNotPrinted) + "no printer is set up.",
-                 "Add a printer in the system's settings, then press Print Form again."},
-                "no default printer is set up; the screen was not printed"};
+        const NoPrinterAdvice advice = AdviceFor(WhyNoDefaultPrinter());
+        return {{std::string(kNotPrinted) + advice.what, advice.remedy}, advice.errorLine};
     }
     // A print server slow to name the printer may have been given up on: the
     // user has been told that nothing is printed.
