@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QString>
 
+#include "kit/twips.h"
 #include "platform/window_system.h"
 
 namespace velmorad::screens {
@@ -10,7 +11,8 @@ namespace velmorad::screens {
 QFont CaptionFont(double points) {
     QFont font(CaptionFace());
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points > 0 ? points : kDefaultPointSize);
+    // Drawn at the layout's scale, as the boxes the captions fit are.
+    font.setPointSizeF((points > 0 ? points : kDefaultPointSize) * LayoutScale());
     return font;
 }
 

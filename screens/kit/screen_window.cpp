@@ -81,8 +81,8 @@ ScreenWindow::ScreenWindow(const WindowFrame& frame)
     // Qt's geometry of a top-level window is its inside, menu bar included.
     const QRect clientArea = ToPixels(frame.client);
     setFixedSize(clientArea.width(), clientArea.height() + menuHeight);
-    setGeometry(clientArea.x(), clientArea.y() - menuHeight, clientArea.width(),
-                clientArea.height() + menuHeight);
+    setGeometry(PlacedInAvailableArea({clientArea.x(), clientArea.y() - menuHeight,
+                                       clientArea.width(), clientArea.height() + menuHeight}));
 }
 
 void ScreenWindow::display() {

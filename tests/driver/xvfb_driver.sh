@@ -202,12 +202,13 @@ session_end() {
 # on a loaded machine a program connecting during that reset is refused.
 # -r: no auto-repeat; a loaded machine may hold a key down between the press
 # and the release the driver sends, long enough for the server to repeat it.
-# start_x [DEPTH]: its screen has DEPTH bits a pixel, 24 unless given.
+# start_x [DEPTH [SIZE]]: its screen has DEPTH bits a pixel, 24 unless given,
+# and SIZE (WIDTHxHEIGHT) pixels, 1280x1024 unless given.
 start_x() {
-    local attempt depth=${1:-24}
+    local attempt depth=${1:-24} size=${2:-1280x1024}
     for attempt in 1 2 3 4 5; do
         local number=$((1000 + RANDOM % 30000))
-        Xvfb ":$number" -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp -noreset -r \
+        Xvfb ":$number" -displayfd 3 -screen 0 "${size}x$depth" -nolisten tcp -noreset -r \
             3>"$work/display" >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         wait_until "$x_timeout" x_settled || true
