@@ -5,6 +5,7 @@
 #include <QtGlobal>
 #include <array>
 #include <mutex>
+#include <system_error>
 
 #include "platform/print_system.h"
 
@@ -73,17 +74,6 @@ constexpr std::array kAdvice = {
                  "the print spooler did not answer"},
 };
 
-// The system's message for an error code, without its closing line break.
-std::string SystemMessage(DWORD error) {
-    std::array<wchar_t, 512> text{};
-    const DWORD length =
-        ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                         0, text.data(), static_cast<DWORD>(text.size()), nullptr);
-    return QString::fromWCharArray(text.data(), static_cast<qsizetype>(length))
-        .trimmed()
-        .toStdString();
-}
-
 }  // namespace
 
 // No default printer is ERROR_FILE_NOT_FOUND; the spooler that is stopped
@@ -110,7 +100,9 @@ NoPrinterCause WhyNoDefaultPrinter() {
         return {};
     }
     const NoPrinter kind = NoPrinterOfError(static_cast<int>(error));
-    return {kind, kind == NoPrinter::NoneSetUp ? std::string() : SystemMessage(error)};
+    return {kind, kind == NoPrinter::NoneSetUp
+                      ? std::string()
+                      : std::system_category().message(static_cast<int>(error))};
 }
 
 std::span<const NoPrinterRow> NoPrinterRows() {

@@ -362,6 +362,14 @@ window_geometry() {
         awk -F= '{v[$1] = $2} END {print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]}'
 }
 
+# How many pixels a window may lie off the geometry's place: none, but where
+# a script scales the geometry itself (Qt rounds a scaled window its own way).
+geometry_slack=0
+near() {
+    local off=$(($1 - $2))
+    [ "${off#-}" -le "$geometry_slack" ]
+}
+
 # find_screen NAME: the screen is the visible window of its title whose
 # client area lies where screen_client puts it; a menu bar adds to the
 # window's top. Without a window manager a window is exactly where the
@@ -372,7 +380,7 @@ find_screen() {
     read -r left top width height < <(screen_client "$name")
     for id in $(xdo search --onlyvisible --name "$title" 2>/dev/null); do
         read -r wx wy wwidth wheight < <(window_geometry "$id")
-        if [ "$wx" = "$left" ] && [ "$wwidth" = "$width" ] && [ "$((wy + wheight))" = "$((top + height))" ]; then
+        if near "$wx" "$left" && near "$wwidth" "$width" && near "$((wy + wheight))" "$((top + height))"; then
             current_screen=$name
             window=$id
             window_menu=$((wheight - height))

@@ -30,26 +30,8 @@ load_scaled_geometry() {
     done <"$work/geometry"
 }
 
-# As the driver's, within a pixel or two of the scaled geometry, which Qt
-# rounds its own way.
-near() { [ $(($1 - $2)) -le 2 ] && [ $(($2 - $1)) -le 2 ]; }
-find_screen() {
-    local name=$1 title left top width height id wx wy wwidth wheight
-    title=$(screen_title "$name")
-    read -r left top width height < <(screen_client "$name")
-    for id in $(xdo search --onlyvisible --name "$title" 2>/dev/null); do
-        read -r wx wy wwidth wheight < <(window_geometry "$id")
-        if near "$wx" "$left" && near "$wwidth" "$width" && near "$((wy + wheight))" "$((top + height))"; then
-            current_screen=$name
-            window=$id
-            window_menu=$((wheight - height))
-            client_width=$width
-            client_height=$height
-            return 0
-        fi
-    done
-    return 1
-}
+# Qt rounds the scaled windows its own way: a pixel or two off.
+geometry_slack=2
 
 # shown_whole: the current screen's window, and every control of its client
 # area, lie inside the display. A picture box may reach past the client area
