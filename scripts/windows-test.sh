@@ -2,10 +2,10 @@
 # The Windows part of ./test.sh, under Wine: the unit and GUI tests built for
 # Windows (GUI tests on Qt's offscreen platform), then the packaged program,
 # unzipped, run end to end under a private X server with only the DLLs it
-# ships, and its installer: installed, upgraded, run from its Start-menu
-# entry and uninstalled; last, the packages built again from a copy of the
-# source and compared byte for byte. The Wine prefix is the build's own
-# (build/windows/wine).
+# ships, and its installer, for one user and for all: installed, upgraded,
+# run from its Start-menu entry and uninstalled; last, the packages built
+# again from a copy of the source and compared byte for byte. The Wine
+# prefix is the build's own (build/windows/wine).
 #   scripts/windows-test.sh [HOST_BUILD]   HOST_BUILD: a build of this machine's
 #   own with the tests, which gives the picture recorder and the screens'
 #   geometry; one is made in build/windows/host without it.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What Explorer, the taskbar and the uninstall list read from the Windows
 # program and its installer: each carries the project's version and maker
-# and the icon made from the SVG, at every size; the program carries the
-# manifest Windows reads at its start.
+# and the icon made from the SVG, at every size; each carries the manifest
+# Windows reads at its start.
 #   tests/windows/resources.sh PROGRAM SETUP ICON VERSION
 set -euo pipefail
 [ $# = 4 ] || {
@@ -59,8 +59,13 @@ check_icon "$program"
 wrestool -l --type=group_icon "$program" | grep -q "name='IDI_ICON1'" ||
     fail "the program's icon is not named IDI_ICON1"
 
-wrestool -x --raw --type=24 --name=1 "$program" >"$work/manifest.xml" ||
-    fail "the program has no manifest"
+# manifest FILE: the manifest Windows reads as FILE starts, in $work/manifest.xml.
+manifest() {
+    wrestool -x --raw --type=24 --name=1 "$1" >"$work/manifest.xml" ||
+        fail "$(basename "$1") has no manifest"
+}
+
+manifest "$program"
 for part in '<requestedExecutionLevel level="asInvoker" uiAccess="false"/>' \
     '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>' \
     '>true</longPathAware>' '>PerMonitorV2</dpiAwareness>'; do
@@ -72,6 +77,11 @@ python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$w
 
 check_version "$setup" "FileDescription=Brenwick Crosstalk Calculator Setup"
 check_icon "$setup"
+# The setup asks for the highest rights its user has: an administrator is
+# asked once, anyone else never, and installs for themselves.
+manifest "$setup"
+grep -qF '<requestedExecutionLevel level="highestAvailable" uiAccess="false"/>' "$work/manifest.xml" ||
+    fail "the setup asks for other rights: $(grep -o '<requestedExecutionLevel[^>]*>' "$work/manifest.xml")"
 # A 64-bit setup: 32-bit Windows refuses to start it, with its own message.
 x86_64-w64-mingw32-objdump -f "$setup" | grep -q 'file format pei-x86-64' ||
     fail "the setup is not a 64-bit program"
