@@ -5,7 +5,7 @@ namespace velmorad::screens {
 CEnd::CEnd(values::EntryStore& store)
     : ScreenWindow({kName, "", {1020, 1425, 7305, 5490}}), store_(store) {}
 
-values::SaveOutcome CEnd::Form_Load() {
+values::FileOutcome CEnd::Form_Load() {
     return store_.save();
 }
 

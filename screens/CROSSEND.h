@@ -14,7 +14,7 @@ public:
     explicit CEnd(values::EntryStore& store);
 
     // The closing step: what the save came to.
-    [[nodiscard]] values::SaveOutcome Form_Load();
+    [[nodiscard]] values::FileOutcome Form_Load();
 
 private:
     values::EntryStore& store_;

@@ -4,7 +4,8 @@
 #include <QLabel>
 
 #include "kit/elements.h"
-#include "velmorad/values/value_file.h"
+#include "platform/save_advice.h"
+#include "velmorad/values/file_outcome.h"
 
 namespace velmorad::screens {
 namespace {
@@ -15,30 +16,18 @@ constexpr double kTextPoints = 9.75;
 // were not saved: ".
 const char* Advice(values::SaveTrouble trouble) {
     using values::SaveTrouble;
+    if (const char* own = SystemSaveAdvice(trouble)) {
+        return own;
+    }
     switch (trouble) {
         case SaveTrouble::FolderGone:
             return "the folder that held the file is no longer there. Put it back, or the "
                    "drive it was on, then try again.";
         case SaveTrouble::NoRoom:
             return "there is no room for the file. Free some space, then try again.";
-        case SaveTrouble::NotPermitted:
-#ifdef Q_OS_WIN
-            // A Windows user cannot mend Program Files' permissions, and need
-            // not: the Start-menu entry starts the program in the user's own
-            // folder. Windows also denies replacing a file another program has open.
-            return "Windows did not let this program write the file. Close any program that has "
-                   "it open, or start this one from its Start-menu entry or from a folder of "
-                   "your own.";
-#else
-            return "this program may not write there. Mend the folder's permissions, then "
-                   "try again.";
-#endif
-        case SaveTrouble::ReadOnlyFile:
-#ifdef Q_OS_WIN
-            return "the file is read-only. Clear Read-only in its properties, then try again.";
-#else
-            return "the file is read-only. Allow writing to it again, then try again.";
-#endif
+        case SaveTrouble::NoNewFile:
+            return "no file can be made in this folder, although it is there (it belongs to the "
+                   "system). Start this program from a folder of your own.";
         case SaveTrouble::InUse:
             return "another program holds the file open. Close it, then try again.";
         case SaveTrouble::AnotherCopySaving:
@@ -77,14 +66,14 @@ E2::E2()
     BuildElements(client(), kLayout);
 }
 
-void E2::tell(const values::SaveOutcome& outcome) {
+void E2::tell(const values::FileOutcome& outcome) {
     const auto control = [this](const char* name) {
         return client()->findChild<QWidget*>(QString::fromLatin1(name));
     };
     const auto setText = [&control](const char* name, const QString& text) {
         qobject_cast<QLabel*>(control(name))->setText(text);
     };
-    const bool unreadable = outcome.cause == NotSaved::Unreadable;
+    const bool unreadable = outcome.state == values::FileOutcome::State::Unreadable;
     QString notSaved = QString::fromLatin1(kNotSaved);
     notSaved[0] = notSaved[0].toUpper();
     setText("Label1", notSaved + QStringLiteral(": ") +

@@ -8,10 +8,6 @@ namespace velmorad::screens {
 // What the notice, and its line on standard error, begin with.
 inline constexpr const char* kNotSaved = "the entries were not saved";
 
-// Why the closing step did not save the entries: "Try Again" after a failed
-// write, "Replace It" for a file that cannot be read.
-using values::NotSaved;
-
 // The notice e2: the closing step could not save the entries. It names the
 // value file and the reason, and offers to write after all or to end.
 class E2 : public ScreenWindow {
@@ -25,7 +21,7 @@ public:
 
     // Says what was not saved, where and why, with advice that fits the
     // reason, and names the first button after the cause.
-    void tell(const values::SaveOutcome& outcome);
+    void tell(const values::FileOutcome& outcome);
 };
 
 }  // namespace velmorad::screens

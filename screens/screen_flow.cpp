@@ -274,7 +274,7 @@ void ScreenFlow::closingStep() {
 
 // A saved table ends the run. One not saved has its line on standard error
 // and is told in e2, unless no one waits.
-void ScreenFlow::settle(const values::SaveOutcome& outcome) {
+void ScreenFlow::settle(const values::FileOutcome& outcome) {
     if (outcome) {
         endProgram(kEndedSaved);
         return;

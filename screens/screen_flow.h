@@ -102,7 +102,7 @@ private:
     void quitCalculator(CalculatorScreen& screen, ScreenId id);
     CEnd& closing();
     void closingStep();
-    void settle(const values::SaveOutcome& outcome);
+    void settle(const values::FileOutcome& outcome);
 
     FlowPlatform platform_;
     values::EntryStore store_;

@@ -34,8 +34,8 @@
 #include "kit/screen_window.h"
 #include "platform/appearance.h"
 #include "screen_flow.h"
+#include "velmorad/values/entry_store.h"
 #include "velmorad/values/rows.h"
-#include "velmorad/values/value_file.h"
 
 namespace {
 

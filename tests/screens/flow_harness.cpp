@@ -19,7 +19,7 @@
 #include "CROSS_6.h"
 #include "failure_notice.h"
 #include "not_saved_notice.h"
-#include "velmorad/values/value_file.h"
+#include "velmorad/values/entry_store.h"
 
 #ifdef Q_OS_WIN
 #include <io.h>

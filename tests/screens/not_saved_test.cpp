@@ -10,11 +10,14 @@
 #include <QLabel>
 #include <QTest>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <string>
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +27,7 @@
 
 #include "common/files.h"
 #include "flow_harness.h"
+#include "not_saved_notice.h"
 #include "platform/desktop_link.h"
 
 namespace velmorad::screens::testing {
@@ -202,6 +206,67 @@ QString AsNobody(const QString& folder, Body body) {
 }
 #endif
 
+#ifdef _WIN32
+// Another program (velmorad_file_holder, beside this test) holding the file
+// shared with no one, for a time or until released.
+class HeldFile {
+public:
+    HeldFile(const QString& file, int milliseconds) : file_(QDir::toNativeSeparators(file)) {
+        const QString holder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
+                                                        u"/velmorad_file_holder.exe"_s);
+        std::wstring command =
+            (u"\""_s + holder + u"\" \""_s + file_ + u"\" "_s + QString::number(milliseconds))
+                .toStdWString();
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                             nullptr, nullptr, &startup, &started) != 0) {
+            ::CloseHandle(started.hThread);
+            process_ = started.hProcess;
+        }
+    }
+    ~HeldFile() { release(); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    // Waits (bounded) until the holder has the file; false if it never has.
+    [[nodiscard]] bool holding() const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (process_ && std::chrono::steady_clock::now() < deadline) {
+            const HANDLE probe =
+                ::CreateFileW(file_.toStdWString().c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (probe == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION) {
+                return true;
+            }
+            if (probe != INVALID_HANDLE_VALUE) {
+                ::CloseHandle(probe);
+            }
+            if (::WaitForSingleObject(process_, 10) == WAIT_OBJECT_0) {
+                return false;  // it ended without holding the file
+            }
+        }
+        return false;
+    }
+
+    // The holder ended, as a user closes the program: the file is let go.
+    void release() {
+        if (process_) {
+            ::TerminateProcess(process_, 0);
+            ::WaitForSingleObject(process_, INFINITE);
+            ::CloseHandle(process_);
+            process_ = nullptr;
+        }
+    }
+
+private:
+    QString file_;
+    HANDLE process_ = nullptr;
+};
+#endif
+
 }  // namespace
 
 class NotSavedTest : public QObject {
@@ -212,10 +277,110 @@ private Q_SLOTS:
 
     void failedSaveIsTold_data();
     void failedSaveIsTold();
+    void adviceFollowsTheTrouble_data();
+    void adviceFollowsTheTrouble();
+    void fileHeldByAnotherProgram_data();
+    void fileHeldByAnotherProgram();
     void requestToEndActsAsAFrameClose_data();
     void requestToEndActsAsAFrameClose();
     void sessionQuitEventSavesTheEntries();
 };
+
+// Every kind of trouble has advice of its own, in the words of the system it
+// runs on: a read-only drive is not a folder's permissions, a folder of the
+// system's own is not a folder gone.
+void NotSavedTest::adviceFollowsTheTrouble_data() {
+    using values::SaveTrouble;
+    QTest::addColumn<SaveTrouble>("trouble");
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<QString>("never");
+    QTest::newRow("folder gone") << SaveTrouble::FolderGone << u"is no longer there"_s << QString();
+    QTest::newRow("no room") << SaveTrouble::NoRoom << u"no room for the file"_s << QString();
+#ifdef _WIN32
+    QTest::newRow("not permitted")
+        << SaveTrouble::NotPermitted << u"Windows did not let"_s << u"permissions"_s;
+    QTest::newRow("read-only drive")
+        << SaveTrouble::ReadOnlyDrive << u"write-protected"_s << u"Close any program"_s;
+    QTest::newRow("read-only file")
+        << SaveTrouble::ReadOnlyFile << u"Clear Read-only"_s << QString();
+#else
+    QTest::newRow("not permitted")
+        << SaveTrouble::NotPermitted << u"Mend the folder's permissions"_s << QString();
+    QTest::newRow("read-only drive")
+        << SaveTrouble::ReadOnlyDrive << u"mounted read-only"_s << u"permissions"_s;
+    QTest::newRow("read-only file")
+        << SaveTrouble::ReadOnlyFile << u"Allow writing to it"_s << QString();
+#endif
+    QTest::newRow("no new file") << SaveTrouble::NoNewFile
+                                 << u"no file can be made in this folder"_s << u"no longer there"_s;
+    QTest::newRow("in use") << SaveTrouble::InUse << u"another program holds"_s << QString();
+    QTest::newRow("another copy saving")
+        << SaveTrouble::AnotherCopySaving << u"another copy of this program"_s << QString();
+    QTest::newRow("other") << SaveTrouble::Other << u"Mend what the reason says"_s << QString();
+}
+
+void NotSavedTest::adviceFollowsTheTrouble() {
+    QFETCH(values::SaveTrouble, trouble);
+    QFETCH(QString, says);
+    QFETCH(QString, never);
+    values::FileOutcome outcome;
+    outcome.state = values::FileOutcome::State::WriteFailed;
+    outcome.path = std::filesystem::absolute("velmorad.dat");
+    outcome.reason = "a reason";
+    outcome.trouble = trouble;
+    E2 notice;
+
+    notice.tell(outcome);
+
+    const QString advice = notice.findChild<QLabel*>(u"Label1"_s)->text();
+    QVERIFY2(advice.contains(says), qPrintable(advice));
+    QVERIFY2(never.isEmpty() || !advice.contains(never), qPrintable(advice));
+}
+
+// velmorad.dat held by another program shared with no one (a spreadsheet, a
+// virus scanner): a short hold is waited out and the save goes on untold; a
+// hold that lasts is told as the file in use, with Try Again and never
+// Replace It, and Try Again saves once the program has let it go.
+void NotSavedTest::fileHeldByAnotherProgram_data() {
+    QTest::addColumn<int>("milliseconds");  // 0: until released
+    QTest::newRow("held for 300 ms: saved, nothing told") << 300;
+    QTest::newRow("held across the Quit: told, saved by Try Again once let go") << 0;
+}
+
+void NotSavedTest::fileHeldByAnotherProgram() {
+#ifndef _WIN32
+    QSKIP("only Windows' files are held shared with no one");
+#else
+    QFETCH(int, milliseconds);
+    FlowHarness run(kStored);
+    run.startRun();
+    QString played = run.play({kAgree, kToMicro, u"micro.Text1=7"_s});
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    HeldFile held(run.directory() + u"/velmorad.dat"_s, milliseconds);
+    QVERIFY2(held.holding(), "the holder did not hold the file");
+    CapturedErrors errors;
+
+    played = run.play({kQuitMicro});
+
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    if (milliseconds > 0) {
+        QCOMPARE(run.ends(), 1);
+        QCOMPARE(run.status(), kEndedSaved);
+        QCOMPARE(errors.text(), QString());
+    } else {
+        const QString problem =
+            CheckNotice(run, errors.text(), QString(), u"another program holds the file open"_s,
+                        u"Try Again"_s);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        held.release();
+        played = run.play({u"e2.Command1"_s});
+        QVERIFY2(played.isEmpty(), qPrintable(played));
+        QCOMPARE(run.ends(), 1);
+        QCOMPARE(run.status(), kEndedSaved);
+    }
+    QCOMPARE(run.valueFile(), kSavedOverStored);
+#endif
+}
 
 // A real failure at Quit on micro, the cause removed, then the user's answer
 // on e2: Command1 writes ("Try Again", "Replace It"), Command2 ("End Without

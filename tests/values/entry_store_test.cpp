@@ -16,8 +16,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -173,11 +175,11 @@ TEST_P(MergeTest, FileAtTheEnd) {
     }
     const std::string before = ReadBytes(file());
 
-    SaveOutcome outcome = store.save();
+    FileOutcome outcome = store.save();
 
     if (c.refusal) {
         ASSERT_FALSE(outcome);
-        EXPECT_EQ(outcome.cause, NotSaved::Unreadable);
+        EXPECT_EQ(outcome.state, FileOutcome::State::Unreadable);
         EXPECT_TRUE(outcome.reason.starts_with(*c.refusal)) << outcome.reason;
         EXPECT_EQ(outcome.path, fs::absolute(file()));
         EXPECT_NE(outcome.line.find(PathText(fs::absolute(file()))), std::string::npos);
@@ -201,24 +203,65 @@ TEST_F(EntryStoreTest, AHeldTurnFailsTheSaveAfterTheWaitAndTryAgainSaves) {
     store.store(calc::Configuration::Microstrip, TypedMicro());
     {
         const ValueFolder otherCopys(dir_);
-        const SaveTurn held(otherCopys, std::chrono::milliseconds(0));
-        ASSERT_FALSE(held.refusal());
+        SaveFile held(otherCopys, fs::path(kValueFileName));
+        ASSERT_TRUE(held.open(std::chrono::milliseconds(0)));
         const auto before = std::chrono::steady_clock::now();
 
-        const SaveOutcome refused = store.save();
+        const FileOutcome refused = store.save();
 
         EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(200));
         ASSERT_FALSE(refused);
-        EXPECT_EQ(refused.cause, NotSaved::WriteFailed);
+        EXPECT_EQ(refused.state, FileOutcome::State::WriteFailed);
         EXPECT_EQ(refused.trouble, SaveTrouble::AnotherCopySaving);
         EXPECT_EQ(refused.path, fs::absolute(file()));
         EXPECT_EQ(ReadBytes(file()), kAtStart);
     }
 
-    const SaveOutcome saved = store.saveAfterAll();
+    const FileOutcome saved = store.saveAfterAll();
 
     EXPECT_TRUE(saved) << saved.line;
     EXPECT_EQ(ReadBytes(file()), File(kStoredRow1, kEmpty, kEmpty));
+}
+
+// The temporary file is the turn: while another copy holds it, this one's
+// save waits, touches it not and fails at the end of its wait; a leftover no
+// one holds (a killed save's) is taken over; other names are not the
+// save's, temporary files of the old naming (by process id) among them.
+TEST_F(EntryStoreTest, ATemporaryFileHeldByAnotherCopyIsLeftAloneAndOtherNamesStay) {
+    const fs::path temporary = dir_ / (std::string(kValueFileName) + ".tmp");
+    const std::set<std::string> others = {std::string(kValueFileName) + ".tmp1.0", "other.tmp"};
+    for (const std::string& name : others) {
+        WriteBytes(dir_ / name, "x");
+    }
+    WriteBytes(file(), kAtStart);
+    const ValueFolder otherCopys(dir_);
+    auto held = std::make_unique<SaveFile>(otherCopys, fs::path(kValueFileName));
+    ASSERT_TRUE(held->open(std::chrono::milliseconds(0)));
+    const std::string_view theirs = "another copy's";
+    ASSERT_TRUE(held->write(theirs));
+
+    const ValueFolder folder(dir_);
+    SaveFile mine(folder, fs::path(kValueFileName));
+    const FileOutcome refused = mine.open(std::chrono::milliseconds(50));
+
+    EXPECT_EQ(refused.trouble, SaveTrouble::AnotherCopySaving) << refused.line;
+    EXPECT_EQ(fs::file_size(temporary), theirs.size());  // held unshared on Windows: not read
+    held.reset();                                        // the other copy ends without committing
+    EXPECT_FALSE(fs::exists(temporary));
+    WriteBytes(temporary, "left by a killed save");
+    ValueTable table;
+    table.setCell(1, 1, 8.0);
+
+    ASSERT_TRUE(WriteValueFile(table, dir_));
+
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+        names.insert(entry.path().filename().string());
+    }
+    std::set<std::string> expected = others;
+    expected.insert(std::string(kValueFileName));
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(ReadBytes(file()), ValueFileText(table));
 }
 
 // The folder deleted during the run (by hand, or a stick pulled) fails the
@@ -232,17 +275,17 @@ TEST_F(EntryStoreTest, AFolderDeletedAndMadeAgainIsSavedToOnTryAgain) {
     store.store(calc::Configuration::Microstrip, TypedMicro());
     fs::remove_all(folder);
 
-    const SaveOutcome failed = store.save();
+    const FileOutcome failed = store.save();
 
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.cause, NotSaved::WriteFailed);
+    EXPECT_EQ(failed.state, FileOutcome::State::WriteFailed);
     EXPECT_EQ(failed.trouble, SaveTrouble::FolderGone) << failed.reason;
     EXPECT_EQ(failed.path, fs::absolute(folder / kValueFileName));
     EXPECT_NE(failed.line.find(PathText(fs::absolute(folder / kValueFileName))), std::string::npos)
         << failed.line;
     fs::create_directory(folder);
 
-    const SaveOutcome saved = store.saveAfterAll();
+    const FileOutcome saved = store.saveAfterAll();
 
     EXPECT_TRUE(saved) << saved.line;
     EXPECT_EQ(ReadBytes(folder / kValueFileName), File(kStoredRow1, kEmpty, kEmpty));
@@ -320,7 +363,7 @@ TEST_F(EntryStoreTest, AFuseMountEndedAndMountedAgainIsSavedToOnTryAgain) {
     store.store(calc::Configuration::Microstrip, TypedMicro());
     served->kill();
 
-    const SaveOutcome failed = store.save();
+    const FileOutcome failed = store.save();
 
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.trouble, SaveTrouble::FolderGone) << failed.line;
@@ -330,7 +373,7 @@ TEST_F(EntryStoreTest, AFuseMountEndedAndMountedAgainIsSavedToOnTryAgain) {
     served.emplace(stick, mount);
     ASSERT_TRUE(served->mounted());
 
-    const SaveOutcome saved = store.saveAfterAll();
+    const FileOutcome saved = store.saveAfterAll();
 
     EXPECT_TRUE(saved) << saved.line;
     EXPECT_EQ(ReadBytes(stick / kValueFileName), File(kStoredRow1, kEmpty, kEmpty));
@@ -361,15 +404,15 @@ TEST_F(EntryStoreTest, TryAgainMergesWhatWasSavedSinceTheFailedWrite) {
     store.store(calc::Configuration::Microstrip, TypedMicro());
     {
         const velmorad::testing::FileSizeLimit limit(10);
-        const SaveOutcome failed = store.save();
+        const FileOutcome failed = store.save();
         ASSERT_FALSE(failed);
-        EXPECT_EQ(failed.cause, NotSaved::WriteFailed);
+        EXPECT_EQ(failed.state, FileOutcome::State::WriteFailed);
         EXPECT_FALSE(failed.reason.empty());
     }
     EXPECT_EQ(ReadBytes(file()), kAtStart);
     WriteBytes(file(), File(kRow1, kEmpty, kRow3));
 
-    const SaveOutcome saved = store.saveAfterAll();
+    const FileOutcome saved = store.saveAfterAll();
 
     EXPECT_TRUE(saved) << saved.line;
     EXPECT_EQ(ReadBytes(file()), File(kStoredRow1, kEmpty, kRow3));

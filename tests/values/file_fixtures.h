@@ -18,7 +18,7 @@
 #include "common/files.h"
 #include "common/other_user.h"
 #include "fixtures.h"
-#include "velmorad/values/value_file.h"
+#include "velmorad/values/entry_store.h"
 
 namespace velmorad::values::testing {
 

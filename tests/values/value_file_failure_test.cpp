@@ -19,7 +19,7 @@
 #include <string>
 
 #include "file_fixtures.h"
-#include "velmorad/values/value_file.h"
+#include "velmorad/values/entry_store.h"
 #include "velmorad/values/value_text.h"
 
 namespace velmorad::values {
@@ -28,7 +28,7 @@ namespace {
 using velmorad::testing::PrintTo;
 namespace fs = std::filesystem;
 using namespace testing;
-using Outcome = ReadResult::Outcome;
+using Outcome = FileOutcome::State;
 
 // Makes something other than a regular file at path; empty, or why it cannot
 // be made here.
@@ -89,9 +89,9 @@ TEST_P(ReadOutcomeTest, TellsWhatItFoundAndLeavesTheTableAsItWas) {
     ValueTable table;
     table.setCell(1, 1, 7.0);
 
-    const ReadResult result = ReadValueFile(table, dir_);
+    const FileOutcome result = ReadValueFile(table, dir_);
 
-    EXPECT_EQ(result.outcome, GetParam().outcome);
+    EXPECT_EQ(result.state, GetParam().outcome);
     EXPECT_EQ(result.reason, GetParam().reason);
     EXPECT_EQ(result.path, fs::absolute(file()));
     EXPECT_EQ(table.cell(1, 1), 7.0);
@@ -158,9 +158,9 @@ TEST_P(NotRegularTest, ReadingFindsItUnreadable) {
     ValueTable table;
     table.setCell(1, 1, 7.0);
 
-    const ReadResult result = ReadValueFile(table, dir_);
+    const FileOutcome result = ReadValueFile(table, dir_);
 
-    EXPECT_EQ(result.outcome, Outcome::Unreadable);
+    EXPECT_EQ(result.state, Outcome::Unreadable);
     EXPECT_EQ(result.reason, GetParam().reason);
     EXPECT_EQ(result.path, fs::absolute(file()));
     EXPECT_EQ(table.cell(1, 1), 7.0);
@@ -172,11 +172,11 @@ TEST_P(NotRegularTest, SavingRefusesToReplaceIt) {
     }
     const auto before = Snapshot(dir_);
 
-    const WriteResult result = WriteValueFile(SomeTable(), dir_);
+    const FileOutcome result = WriteValueFile(SomeTable(), dir_);
 
-    EXPECT_EQ(result.outcome, WriteResult::Outcome::Failed);
+    EXPECT_EQ(result.state, FileOutcome::State::WriteFailed);
     EXPECT_EQ(result.reason, GetParam().reason);
-    EXPECT_NE(result.message.find(GetParam().reason), std::string::npos) << result.message;
+    EXPECT_NE(result.line.find(GetParam().reason), std::string::npos) << result.line;
     EXPECT_EQ(result.path, fs::absolute(file()));
     EXPECT_EQ(Snapshot(dir_), before);
 }
@@ -205,10 +205,10 @@ TEST_P(DeniedReadTest, FileThatMayNotBeReadIsUnreadable) {
         }
         ValueTable table;
         table.setCell(1, 1, 7.0);
-        const ReadResult result = ReadValueFile(table, folder);
-        if (result.outcome != Outcome::Unreadable || result.reason != "Permission denied" ||
+        const FileOutcome result = ReadValueFile(table, folder);
+        if (result.state != Outcome::Unreadable || result.reason != "Permission denied" ||
             table.cell(1, 1) != 7.0) {
-            return "outcome " + std::to_string(static_cast<int>(result.outcome)) + ", reason " +
+            return "outcome " + std::to_string(static_cast<int>(result.state)) + ", reason " +
                    result.reason;
         }
         return std::string();
@@ -239,13 +239,13 @@ TEST_F(ValueFileTest, ReplacedModeZeroFileCanBeReadBack) {
             return "cannot become nobody";
         }
         ValueTable table;
-        if (ReadValueFile(table, own).outcome != Outcome::Unreadable) {
+        if (ReadValueFile(table, own).state != Outcome::Unreadable) {
             return "a mode-0000 file was read";
         }
-        if (const WriteResult saved = WriteValueFile(SomeTable(), own); !saved) {
-            return saved.message;
+        if (const FileOutcome saved = WriteValueFile(SomeTable(), own); !saved) {
+            return saved.line;
         }
-        if (ReadValueFile(table, own).outcome != Outcome::Read || !SameBits(table, SomeTable())) {
+        if (ReadValueFile(table, own).state != Outcome::Done || !SameBits(table, SomeTable())) {
             return "the replaced file does not read back";
         }
         return {};
@@ -281,15 +281,15 @@ TEST_P(LinkRuleTest, FollowsALinkOnlyWhereItsMakerMayBeTrusted) {
     ASSERT_EQ(::lchown((shared / kValueFileName).c_str(), GetParam().linkOwner, 0), 0);
     const auto before = Snapshot(dir_);
 
-    const WriteResult result = WriteValueFile(SomeTable(), shared);
+    const FileOutcome result = WriteValueFile(SomeTable(), shared);
 
     if (GetParam().followed) {
-        EXPECT_EQ(result.outcome, WriteResult::Outcome::Written) << result.message;
+        EXPECT_EQ(result.state, FileOutcome::State::Done) << result.line;
         EXPECT_EQ(ReadBytes(dir_ / "secret"), ValueFileText(SomeTable()));
         EXPECT_TRUE(fs::is_symlink(shared / kValueFileName));
         EXPECT_EQ(Entries(dir_), (std::set<std::string>{"secret", "shared"}));
     } else {
-        EXPECT_EQ(result.outcome, WriteResult::Outcome::Failed);
+        EXPECT_EQ(result.state, FileOutcome::State::WriteFailed);
         EXPECT_EQ(result.reason, "it is a link that another user made in a shared folder");
         EXPECT_EQ(Snapshot(dir_), before);
     }
@@ -339,12 +339,12 @@ TEST_P(OwnedFileTest, SavesUnlessTheFileWasMadeReadOnly) {
         if (!BecomeNobody()) {
             return "cannot become nobody";
         }
-        const WriteResult result = WriteValueFile(SomeTable(), folder);
+        const FileOutcome result = WriteValueFile(SomeTable(), folder);
         if (!c.refusal) {
-            return result ? std::string() : "the save failed: " + result.message;
+            return result ? std::string() : "the save failed: " + result.line;
         }
         if (result || result.reason != c.refusal || result.trouble != SaveTrouble::ReadOnlyFile) {
-            return "not refused as read-only: " + result.message;
+            return "not refused as read-only: " + result.line;
         }
         return {};
     }));
@@ -394,12 +394,12 @@ TEST_F(ValueFileTest, FolderDeeperThanThePathLimitIsSavedAndRead) {
             return std::string("the folder's path fails otherwise: ") + std::strerror(errno);
         }
         std::string problem;
-        const WriteResult written = WriteValueFile(SomeTable());
+        const FileOutcome written = WriteValueFile(SomeTable());
         ValueTable read;
-        const ReadResult reading = ReadValueFile(read);
+        const FileOutcome reading = ReadValueFile(read);
         if (!written) {
-            problem = "the save failed: " + written.message;
-        } else if (reading.outcome != Outcome::Read || !SameBits(read, SomeTable())) {
+            problem = "the save failed: " + written.line;
+        } else if (reading.state != Outcome::Done || !SameBits(read, SomeTable())) {
             problem = "the saved file does not read back: " + reading.reason;
         } else if (!PathText(written.path).ends_with(level + "/velmorad.dat")) {
             problem = "the file is named " + PathText(written.path);
@@ -417,12 +417,12 @@ TEST_F(ValueFileTest, FolderDeeperThanThePathLimitIsSavedAndRead) {
 // --- Full disks and the overwrite in place -------------------------------------
 
 // Empty when the save succeeded or failed as expected, else what it did.
-std::string Unexpected(const WriteResult& result, bool saved) {
-    const bool written = result.outcome == WriteResult::Outcome::Written;
+std::string Unexpected(const FileOutcome& result, bool saved) {
+    const bool written = result.state == FileOutcome::State::Done;
     if (written == saved) {
         return {};
     }
-    return written ? "the save succeeded" : "the save failed: " + result.message;
+    return written ? "the save succeeded" : "the save failed: " + result.line;
 }
 
 // In a child, on a private tmpfs: the value file holds old, the disk is full
@@ -463,7 +463,7 @@ TEST_P(FullDiskTest, KeepsThePreviousFileOrWritesAWholeTable) {
                 return "cannot become nobody";
             }
         }
-        const WriteResult result = WriteValueFile(SomeTable(), mount);
+        const FileOutcome result = WriteValueFile(SomeTable(), mount);
         const std::string now = ReadBytes(file);
         if (std::string unexpected = Unexpected(result, disk.saved); !unexpected.empty()) {
             return unexpected;
@@ -513,7 +513,7 @@ TEST_P(InPlaceTest, FolderWithoutWritePermissionIsWrittenInPlace) {
             return "cannot become nobody";
         }
         const FileSizeLimit limit(GetParam().sizeLimit);
-        const WriteResult result = WriteValueFile(SomeTable(), dir_);
+        const FileOutcome result = WriteValueFile(SomeTable(), dir_);
         if (std::string unexpected = Unexpected(result, GetParam().saved); !unexpected.empty()) {
             return unexpected;
         }
@@ -524,8 +524,8 @@ TEST_P(InPlaceTest, FolderWithoutWritePermissionIsWrittenInPlace) {
     // A failed write leaves cells that read back as they were, with no line
     // (of NUL bytes, say) that the next start would refuse.
     ValueTable read;
-    const ReadResult reading = ReadValueFile(read, dir_);
-    EXPECT_EQ(reading.outcome, ReadResult::Outcome::Read) << reading.reason;
+    const FileOutcome reading = ReadValueFile(read, dir_);
+    EXPECT_EQ(reading.state, FileOutcome::State::Done) << reading.reason;
     EXPECT_TRUE(reading.rejected.empty());
     ValueTable previous;
     ReadValueText(previous, kPrevious);
@@ -539,16 +539,78 @@ INSTANTIATE_TEST_SUITE_P(Limits, InPlaceTest,
                                            InPlaceCase{"SizeLimitBelowTheNewText", 100, false}),
                          kCaseName);
 
-// --- Leftovers of killed saves and the owner -----------------------------------
+// --- What stopped a save, told from the error and the folder ---------------------
 
-pid_t DeadProcess() {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::_Exit(0);
-    }
-    ::waitpid(child, nullptr, 0);
-    return child;
+// Each case in a child of its own, where it may mount or move: the folder
+// it saves to (relative: to the child's working folder), or "skip: " and why.
+struct TroubleCase {
+    const char* name;
+    std::function<std::string(const fs::path& dir, fs::path& folder)> prepare;
+    SaveTrouble trouble;
+    const char* shown;  // the file's path as the outcome names it, below dir
+};
+
+class TroubleTest : public ValueFileTest, public ::testing::WithParamInterface<TroubleCase> {};
+
+TEST_P(TroubleTest, NamesWhatStoppedTheSaveAndTheFileInFull) {
+    const TroubleCase& c = GetParam();
+    VELMORAD_EXPECT_CHILD(InChild([&]() -> std::string {
+        fs::path folder;
+        if (std::string skip = c.prepare(dir_, folder); !skip.empty()) {
+            return skip;
+        }
+        const FileOutcome result = WriteValueFile(SomeTable(), folder);
+        if (result || result.trouble != c.trouble) {
+            return "trouble " + std::to_string(static_cast<int>(result.trouble)) + ": " +
+                   result.line;
+        }
+        const fs::path shown = c.shown[0] == '/' ? fs::path(c.shown) : dir_ / c.shown;
+        if (result.path != shown) {
+            return "the file named as " + result.path.string() + ", not " + shown.string();
+        }
+        return {};
+    }));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, TroubleTest,
+    ::testing::Values(
+        // The drive is read-only, whatever the folder's permissions say.
+        TroubleCase{"ReadOnlyMount",
+                    [](const fs::path& dir, fs::path& folder) {
+                        folder = dir / "stick";
+                        fs::create_directory(folder);
+                        if (std::string skip = MountTmpfs(folder, ""); !skip.empty()) {
+                            return skip;
+                        }
+                        WriteBytes(folder / kValueFileName, kPrevious);
+                        return ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY,
+                                       nullptr) == 0
+                                   ? std::string()
+                                   : "skip: no read-only remount here: " +
+                                         std::string(std::strerror(errno));
+                    },
+                    SaveTrouble::ReadOnlyDrive, "stick/velmorad.dat"},
+        // A folder of the system's own answers a new name as a folder gone would.
+        TroubleCase{"FolderThatTakesNoFile",
+                    [](const fs::path& /*dir*/, fs::path& folder) {
+                        folder = "/proc";
+                        return std::string();
+                    },
+                    SaveTrouble::NoNewFile, "/proc/velmorad.dat"},
+        TroubleCase{"WorkingFolderDeletedBeforeTheStart",
+                    [](const fs::path& dir, fs::path& folder) {
+                        const fs::path gone = dir / "gone";
+                        fs::create_directory(gone);
+                        fs::current_path(gone);
+                        fs::remove(gone);
+                        folder = ".";
+                        return std::string();
+                    },
+                    SaveTrouble::FolderGone, "gone/velmorad.dat"}),
+    kCaseName);
+
+// --- Leftovers of killed saves and the owner -----------------------------------
 
 // The file-size limit ends the saving child with SIGXFSZ while it writes its
 // temporary file: a save killed at a chosen moment.
@@ -562,14 +624,13 @@ TEST_F(ValueFileTest, TemporaryFileOfAKilledSaveIsRemovedByTheNextSave) {
         const rlimit small{10, 10};
         ::setrlimit(RLIMIT_CORE, &noCore);
         ::setrlimit(RLIMIT_FSIZE, &small);
-        [[maybe_unused]] const WriteResult result = WriteValueFile(SomeTable(), dir_);
+        [[maybe_unused]] const FileOutcome result = WriteValueFile(SomeTable(), dir_);
         std::_Exit(0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
-    const std::string leftover =
-        std::string(kValueFileName) + ".tmp" + std::to_string(child) + ".0";
+    const std::string leftover = std::string(kValueFileName) + ".tmp";
     ASSERT_EQ(Entries(dir_), (std::set<std::string>{std::string(kValueFileName), leftover}));
     EXPECT_EQ(ReadBytes(file()), kPrevious);
 
@@ -577,31 +638,6 @@ TEST_F(ValueFileTest, TemporaryFileOfAKilledSaveIsRemovedByTheNextSave) {
 
     EXPECT_EQ(Entries(dir_), std::set<std::string>{std::string(kValueFileName)});
     EXPECT_EQ(ReadBytes(file()), ValueFileText(SomeTable()));
-}
-
-// Only temporary files of processes that no longer run go: another copy may be
-// saving right now, and other names are not the save's.
-TEST_F(ValueFileTest, OnlyTemporaryFilesOfEndedProcessesAreRemoved) {
-    const std::string dead = std::to_string(DeadProcess());
-    const std::string prefix = std::string(kValueFileName) + ".tmp";
-    const std::set<std::string> kept = {
-        std::string(kValueFileName),
-        prefix + "1.0",  // init runs
-        prefix + std::to_string(::getpid()) + ".5",
-        prefix + dead,
-        prefix + dead + ".x",
-        prefix + dead + ".",
-        "other.tmp" + dead + ".0",
-    };
-    for (const std::string& name : kept) {
-        WriteBytes(dir_ / name, "x");
-    }
-    WriteBytes(dir_ / (prefix + dead + ".0"), "x");
-    WriteBytes(dir_ / (prefix + dead + ".12"), "x");
-
-    ASSERT_TRUE(WriteValueFile(SomeTable(), dir_));
-
-    EXPECT_EQ(Entries(dir_), kept);
 }
 
 TEST_F(ValueFileTest, RootRewritingAnotherUsersFileKeepsItTheirs) {

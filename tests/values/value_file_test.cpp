@@ -1,4 +1,4 @@
-#include "velmorad/values/value_file.h"
+#include "velmorad/values/entry_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -35,9 +35,9 @@ TEST_F(ValueFileTest, NoFileLeavesTheTableAsItWas) {
     ValueTable table;
     table.setCell(2, 5, 3.5);
 
-    const ReadResult result = ReadValueFile(table, dir_);
+    const FileOutcome result = ReadValueFile(table, dir_);
 
-    EXPECT_EQ(result.outcome, ReadResult::Outcome::Missing);
+    EXPECT_EQ(result.state, FileOutcome::State::Missing);
     EXPECT_EQ(result.path, fs::absolute(file()));
     EXPECT_EQ(result.reason, "");
     ValueTable expected;
@@ -74,7 +74,7 @@ TEST_P(ReadBoundTest, LineBeyondTheReadBoundIsNotRead) {
     WriteBytes(file(), "1" + end + std::string(100 * 1024, ' ') + "5" + end + "3" + end);
     ValueTable table;
 
-    EXPECT_EQ(ReadValueFile(table, dir_).outcome, ReadResult::Outcome::Read);
+    EXPECT_EQ(ReadValueFile(table, dir_).state, FileOutcome::State::Done);
 
     EXPECT_EQ(table.cell(1, 1), 1.0);
     EXPECT_EQ(table.cell(1, 2), std::nullopt);
@@ -119,12 +119,12 @@ TEST_F(ValueFileTest, AwkwardDoublesComeBackBitForBit) {
 TEST_F(ValueFileTest, DefaultFolderIsTheWorkingDirectory) {
     const fs::path before = fs::current_path();
     fs::current_path(dir_);
-    const WriteResult result = WriteValueFile(SomeTable());
+    const FileOutcome result = WriteValueFile(SomeTable());
     ValueTable table;
     ReadValueFile(table);
     fs::current_path(before);
 
-    ASSERT_TRUE(result) << result.message;
+    ASSERT_TRUE(result) << result.line;
     EXPECT_EQ(ReadBytes(file()), ValueFileText(SomeTable()));
     EXPECT_TRUE(SameBits(table, SomeTable()));
 }
@@ -207,7 +207,7 @@ TEST_P(FailingWriteTest, NamesTheFolderAndChangesNothing) {
     const fs::path folder = c.folder ? dir_ / c.folder : dir_;
     const auto before = Snapshot(dir_);
 
-    WriteResult result;
+    FileOutcome result;
     {
         std::optional<FileSizeLimit> limit;
         if (c.sizeLimit > 0) {
@@ -216,10 +216,10 @@ TEST_P(FailingWriteTest, NamesTheFolderAndChangesNothing) {
         result = WriteValueFile(SomeTable(), folder);
     }
 
-    EXPECT_EQ(result.outcome, WriteResult::Outcome::Failed);
-    EXPECT_NE(result.message.find(folder.string()), std::string::npos) << result.message;
+    EXPECT_EQ(result.state, FileOutcome::State::WriteFailed);
+    EXPECT_NE(result.line.find(folder.string()), std::string::npos) << result.line;
     if (c.reason) {
-        EXPECT_NE(result.message.find(c.reason), std::string::npos) << result.message;
+        EXPECT_NE(result.line.find(c.reason), std::string::npos) << result.line;
         EXPECT_EQ(result.reason, c.reason);
         EXPECT_EQ(result.path, fs::absolute(folder / kValueFileName));
     }
@@ -240,13 +240,13 @@ TEST_F(ValueFileTest, AFailureInTheWorkingDirectoryNamesTheFullPath) {
     fs::create_directory(file());  // a folder under the file's name is refused
     const fs::path previous = fs::current_path();
     fs::current_path(dir_);
-    const WriteResult result = WriteValueFile(SomeTable());
+    const FileOutcome result = WriteValueFile(SomeTable());
     fs::current_path(previous);
 
-    EXPECT_EQ(result.outcome, WriteResult::Outcome::Failed);
+    EXPECT_EQ(result.state, FileOutcome::State::WriteFailed);
     const std::string named = PathText(fs::absolute(file()).lexically_normal());
-    EXPECT_NE(result.message.find(" " + named + ": "), std::string::npos) << result.message;
-    EXPECT_EQ(result.message.find("./"), std::string::npos) << result.message;
+    EXPECT_NE(result.line.find(" " + named + ": "), std::string::npos) << result.line;
+    EXPECT_EQ(result.line.find("./"), std::string::npos) << result.line;
     EXPECT_EQ(result.path.lexically_normal(), fs::absolute(file()).lexically_normal());
 }
 

@@ -12,7 +12,7 @@
 
 #include "common/files.h"
 #include "fixtures.h"
-#include "velmorad/values/value_file.h"
+#include "velmorad/values/entry_store.h"
 
 namespace velmorad::values {
 namespace {
@@ -71,12 +71,12 @@ TEST_F(ValueFileWindowsTest, ReplacedFileReadsBackBitForBitAndLeavesNothingBehin
     WriteBytes(file(), "old\r\n");
     const ValueTable written = SomeTable();
 
-    const WriteResult result = WriteValueFile(written, dir_);
+    const FileOutcome result = WriteValueFile(written, dir_);
 
-    ASSERT_TRUE(result) << result.message;
+    ASSERT_TRUE(result) << result.line;
     EXPECT_EQ(result.path, fs::absolute(file()));
     ValueTable read;
-    EXPECT_EQ(ReadValueFile(read, dir_).outcome, ReadResult::Outcome::Read);
+    EXPECT_EQ(ReadValueFile(read, dir_).state, FileOutcome::State::Done);
     EXPECT_TRUE(SameBits(read, written));
     EXPECT_EQ(Entries(), std::set<std::wstring>{L"velmorad.dat"});
 }
@@ -84,56 +84,33 @@ TEST_F(ValueFileWindowsTest, ReplacedFileReadsBackBitForBitAndLeavesNothingBehin
 TEST_F(ValueFileWindowsTest, DefaultFolderIsTheWorkingDirectory) {
     const fs::path previous = fs::current_path();
     fs::current_path(dir_);
-    const WriteResult result = WriteValueFile(SomeTable());
+    const FileOutcome result = WriteValueFile(SomeTable());
     ValueTable read;
     ReadValueFile(read);
     fs::current_path(previous);
 
-    ASSERT_TRUE(result) << result.message;
+    ASSERT_TRUE(result) << result.line;
     EXPECT_TRUE(SameBits(read, SomeTable()));
     EXPECT_TRUE(fs::exists(file()));
 }
 
-// The id of a process that ran and has ended.
-DWORD EndedProcess() {
-    wchar_t system[MAX_PATH] = {};
-    ::GetSystemDirectoryW(system, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(system) + L"\\cmd.exe\" /c exit";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                          nullptr, nullptr, &startup, &process)) {
-        return 0;
+// A file the user hid (attrib +H) or marked as the system's stays so as the
+// save replaces it, and a plain one gains no such mark. (Windows marks every
+// file written for the next backup, so the archive bit says nothing here.)
+TEST_F(ValueFileWindowsTest, ReplacedFileKeepsItsAttributes) {
+    constexpr DWORD kMarks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    for (const DWORD marks : {DWORD{FILE_ATTRIBUTE_HIDDEN}, kMarks, DWORD{0}}) {
+        WriteBytes(file(), "1\r\n");
+        ASSERT_NE(::SetFileAttributesW(file().c_str(), marks != 0 ? marks : FILE_ATTRIBUTE_NORMAL),
+                  0);
+
+        ASSERT_TRUE(WriteValueFile(SomeTable(), dir_));
+
+        const DWORD kept = ::GetFileAttributesW(file().c_str());
+        EXPECT_EQ(kept & kMarks, marks) << "attributes " << kept;
+        EXPECT_NE(ReadBytes(file()), "1\r\n");
+        ::SetFileAttributesW(file().c_str(), FILE_ATTRIBUTE_NORMAL);
     }
-    ::WaitForSingleObject(process.hProcess, INFINITE);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    return process.dwProcessId;
-}
-
-// Temporary files of saves whose process has ended go; another copy may be
-// saving right now, and other names are not the save's.
-TEST_F(ValueFileWindowsTest, OnlyTemporaryFilesOfEndedProcessesAreRemoved) {
-    const DWORD ended = EndedProcess();
-    ASSERT_NE(ended, 0u);
-    const std::string dead = std::to_string(ended);
-    const std::string prefix = std::string(kValueFileName) + ".tmp";
-    const std::set<std::wstring> kept = {
-        fs::path(kValueFileName).wstring(),
-        fs::path(prefix + std::to_string(::GetCurrentProcessId()) + ".5").wstring(),
-        fs::path(prefix + dead).wstring(),
-        fs::path(prefix + dead + ".x").wstring(),
-        fs::path("other.tmp" + dead + ".0").wstring(),
-    };
-    for (const std::wstring& name : kept) {
-        WriteBytes(dir_ / name, "x");
-    }
-    WriteBytes(dir_ / (prefix + dead + ".0"), "x");
-
-    ASSERT_TRUE(WriteValueFile(SomeTable(), dir_));
-
-    EXPECT_EQ(Entries(), kept);
 }
 
 // A file another program holds open without sharing cannot be read at start:
@@ -145,10 +122,10 @@ TEST_F(ValueFileWindowsTest, FileHeldOpenAtStartIsUnreadableNotMissing) {
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     ValueTable read;
-    const ReadResult result = ReadValueFile(read, dir_);
+    const FileOutcome result = ReadValueFile(read, dir_);
     ::CloseHandle(held);
 
-    EXPECT_EQ(result.outcome, ReadResult::Outcome::Unreadable);
+    EXPECT_EQ(result.state, FileOutcome::State::Unreadable);
     EXPECT_FALSE(result.reason.empty());
     EXPECT_EQ(ReadBytes(file()), "1\r\n");
 }
@@ -173,7 +150,7 @@ TEST_P(SaveFailureTest, FailsAndKeepsThePreviousFile) {
     const fs::path folder = GetParam().prepare(dir_, held);
     const std::set<std::wstring> before = Entries();
 
-    const WriteResult result = WriteValueFile(SomeTable(), folder);
+    const FileOutcome result = WriteValueFile(SomeTable(), folder);
     if (held != INVALID_HANDLE_VALUE) {
         ::CloseHandle(held);
     }
@@ -181,7 +158,7 @@ TEST_P(SaveFailureTest, FailsAndKeepsThePreviousFile) {
     EXPECT_FALSE(result);
     EXPECT_FALSE(result.reason.empty());
     EXPECT_EQ(result.trouble, GetParam().trouble) << result.reason;
-    EXPECT_NE(result.message.find("velmorad.dat"), std::string::npos) << result.message;
+    EXPECT_NE(result.line.find("velmorad.dat"), std::string::npos) << result.line;
     EXPECT_EQ(ReadBytes(file()), previous);
     EXPECT_EQ(Entries(), before);
 }
@@ -201,8 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
                     return dir;
                 },
-                // Wine, as Windows, denies access to a file held open.
-                SaveTrouble::NotPermitted},
+                // Held for longer than a moment: in use, not a permission.
+                SaveTrouble::InUse},
         Failure{"MissingFolder",
                 [](const fs::path& dir, HANDLE& /*held*/) { return dir / L"missing"; },
                 SaveTrouble::FolderGone},

@@ -1,6 +1,6 @@
 // The POSIX layer: descriptors, names relative to the folder's descriptor,
-// stat, links followed where no other user can plant them, fsync, rename, an
-// overwrite in place and a lock on the folder.
+// stat, links followed where no other user can plant them, a temporary file
+// locked with flock, fsync, rename and an overwrite in place.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,12 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <utility>
 #include <vector>
 
 #include "platform_files.h"
-#include "save_file.h"
 
 namespace velmorad::values::detail {
 namespace {
@@ -136,15 +134,15 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
 // between the two writes leaves the old text followed by part of the new,
 // past the old lines; a kill inside the second can leave the new text's start
 // over the old file.
-WriteResult OverwriteOpenFile(int fd, const fs::path& target, std::string_view bytes) {
+FileOutcome OverwriteOpenFile(int fd, const fs::path& target, std::string_view bytes) {
     // target: the full path, for the messages
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        return SaveFailure("cannot look up", target, LastError());
+        return Failure("cannot look up", target, LastError());
     }
     // The name may have been swapped since it was looked up.
     if (const std::string_view kind = WhyNotARegularFile(FileType(info.st_mode)); !kind.empty()) {
-        return SaveFailure("refusing to overwrite", target, std::string(kind));
+        return Failure("refusing to overwrite", target, std::string(kind));
     }
     const off_t oldLength = info.st_size;
     const auto length = static_cast<off_t>(bytes.size());
@@ -153,13 +151,13 @@ WriteResult OverwriteOpenFile(int fd, const fs::path& target, std::string_view b
         if (!WriteAllAt(fd, tail, oldLength) || ::fsync(fd) != 0) {
             const SystemError error = LastError();
             [[maybe_unused]] const int ignored = ::ftruncate(fd, oldLength);
-            return SaveFailure("cannot make room in", target, error);
+            return Failure("cannot make room in", target, error);
         }
         bytes = bytes.substr(0, static_cast<std::size_t>(oldLength));
     }
     if (!WriteAllAt(fd, bytes, 0) || ::fsync(fd) != 0 || ::ftruncate(fd, length) != 0 ||
         ::fsync(fd) != 0) {
-        return SaveFailure("cannot write", target, LastError());
+        return Failure("cannot write", target, LastError());
     }
     return {};
 }
@@ -167,18 +165,18 @@ WriteResult OverwriteOpenFile(int fd, const fs::path& target, std::string_view b
 // The only way left when the folder takes no new file, or will not let one
 // take the place of this one. The file is opened without truncation and
 // without blocking, so that nothing but a regular file is ever changed.
-WriteResult OverwriteInPlace(const ValueFolder& folder, const fs::path& target,
+FileOutcome OverwriteInPlace(const ValueFolder& folder, const fs::path& target,
                              std::string_view bytes) {
     const fs::path shown = folder.shown(target);
     const At at = In(folder, target);
     const int fd = ::openat(at.folder, at.name.c_str(),
                             O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        return SaveFailure("cannot open for writing", shown, LastError());
+        return Failure("cannot open for writing", shown, LastError());
     }
-    WriteResult result = OverwriteOpenFile(fd, shown, bytes);
+    FileOutcome result = OverwriteOpenFile(fd, shown, bytes);
     if (::close(fd) != 0 && result) {
-        result = SaveFailure("cannot write", shown, LastError());
+        result = Failure("cannot write", shown, LastError());
     }
     return result;
 }
@@ -229,10 +227,6 @@ bool NoSuchFile(SystemError error) {
     return error.value() == ENOENT;
 }
 
-bool NameTaken(SystemError error) {
-    return error.value() == EEXIST;
-}
-
 SaveTrouble TroubleOf(SystemError error) {
     switch (error.value()) {
         case ENOENT:    // the folder was deleted
@@ -248,8 +242,9 @@ SaveTrouble TroubleOf(SystemError error) {
             return SaveTrouble::NoRoom;
         case EACCES:
         case EPERM:
-        case EROFS:
             return SaveTrouble::NotPermitted;
+        case EROFS:
+            return SaveTrouble::ReadOnlyDrive;
         default:
             return SaveTrouble::Other;
     }
@@ -315,162 +310,9 @@ SystemError ReadUpTo(const OpenFile& file, std::string& bytes) {
     return {};
 }
 
-// --- Saving ------------------------------------------------------------------
+// --- The folder ----------------------------------------------------------------
 
-// A symbolic link is followed, relative links against the link's own folder,
-// so the link itself is never replaced.
-std::optional<Target> FindTarget(const ValueFolder& folder, const fs::path& name,
-                                 WriteResult& failure) {
-    fs::path path = name;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        const At at = In(folder, path);
-        struct stat info {};
-        if (::fstatat(at.folder, at.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT) {
-                return Target{path, fs::file_type::not_found, std::nullopt};
-            }
-            failure = SaveFailure("cannot look up", folder.shown(path), LastError());
-            return std::nullopt;
-        }
-        if (!S_ISLNK(info.st_mode)) {
-            const fs::file_type type = FileType(info.st_mode);
-            std::optional<Keeping> existing;
-            if (type == fs::file_type::regular) {
-                if (MadeReadOnly(at)) {
-                    failure = SaveFailure("refusing to replace", folder.shown(path),
-                                          "the file is read-only", SaveTrouble::ReadOnlyFile);
-                    return std::nullopt;
-                }
-                existing = Keeping{info.st_uid, info.st_gid, info.st_mode};
-            }
-            return Target{path, type, existing};
-        }
-        const At linkFolder = In(folder, FolderOf(path));
-        struct stat shared {};
-        if (::fstatat(linkFolder.folder, linkFolder.name.c_str(), &shared, 0) != 0) {
-            failure = SaveFailure("cannot look up", folder.shown(FolderOf(path)), LastError());
-            return std::nullopt;
-        }
-        if (!MayFollow(info, shared)) {
-            failure = SaveFailure("refusing to follow", folder.shown(path),
-                                  "it is a link that another user made in a shared folder");
-            return std::nullopt;
-        }
-        fs::path link;
-        if (!ReadLink(at, link)) {
-            failure = SaveFailure("cannot read the link", folder.shown(path), LastError());
-            return std::nullopt;
-        }
-        path = link.is_absolute() ? link : FolderOf(path) / link;
-    }
-    failure = SaveFailure("cannot follow", folder.shown(path),
-                          SystemError(ELOOP, std::generic_category()));
-    return std::nullopt;
-}
-
-SystemError CreateNew(const ValueFolder& folder, const fs::path& path,
-                      const std::optional<Keeping>& existing, OpenFile& created) {
-    const At at = In(folder, path);
-    const int fd = ::openat(at.folder, at.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                            ModeFor(existing));
-    if (fd < 0) {
-        return LastError();
-    }
-    created = OpenFile(fd);
-    return {};
-}
-
-// A folder without write permission may still hold a file that may be
-// written (a shared folder); a shared sticky folder such as /tmp refuses to
-// let a new file take the place of another user's, which may be writable.
-std::optional<WriteResult> SaveInPlace(const ValueFolder& folder, const Target& target,
-                                       SystemError refusal, std::string_view bytes) {
-    const int error = refusal.value();
-    if (!target.existing || (error != EACCES && error != EPERM)) {
-        return std::nullopt;
-    }
-    return OverwriteInPlace(folder, target.path, bytes);
-}
-
-SystemError KeepOwnerAndMode(const OpenFile& file, const Keeping& existing) {
-    // Owner first: a change of owner clears the set-id bits put back next.
-    // Best effort: where the owner cannot be kept, the new file is the
-    // writer's, as any new file is.
-    [[maybe_unused]] const int ignored = ::fchown(Descriptor(file), existing.owner, existing.group);
-    // The file was created with the mode narrowed by the umask; an existing
-    // file's exact permissions are put back.
-    return ::fchmod(Descriptor(file), ModeFor(existing)) == 0 ? SystemError() : LastError();
-}
-
-SystemError WriteFlushClose(OpenFile& file, std::string_view bytes) {
-    const bool written = WriteAllAt(Descriptor(file), bytes, 0) && ::fsync(Descriptor(file)) == 0;
-    const SystemError writeError = LastError();
-    const SystemError closeError = file.close();
-    return written ? closeError : writeError;
-}
-
-SystemError Replace(const ValueFolder& folder, const fs::path& from, const fs::path& to) {
-    const At source = In(folder, from);
-    const At target = In(folder, to);
-    if (::renameat(source.folder, source.name.c_str(), target.folder, target.name.c_str()) != 0) {
-        return LastError();
-    }
-    SyncFolder(folder, FolderOf(to));
-    return {};
-}
-
-void RemoveFile(const ValueFolder& folder, const fs::path& file) {
-    const At at = In(folder, file);
-    ::unlinkat(at.folder, at.name.c_str(), 0);
-}
-
-std::vector<std::string> NamesIn(const ValueFolder& folder, const fs::path& subfolder) {
-    std::vector<std::string> names;
-    const int fd = OpenFolder(folder, subfolder);
-    DIR* listing = fd >= 0 ? ::fdopendir(fd) : nullptr;
-    if (!listing) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        return names;
-    }
-    while (const dirent* entry = ::readdir(listing)) {
-        names.emplace_back(entry->d_name);
-    }
-    ::closedir(listing);
-    return names;
-}
-
-std::int64_t CurrentProcessId() {
-    return ::getpid();
-}
-
-bool ProcessEnded(std::int64_t pid) {
-    return std::in_range<pid_t>(pid) && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
-// The lock is the folder's own (flock), so that no file is left beside the
-// value file; it ends with the process that holds it, however it ends.
-LockState TryLock(const ValueFolder& folder, OpenFile& lock) {
-    const int fd = OpenFolder(folder, ".");
-    if (fd < 0) {
-        return LockState::Unavailable;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        lock = OpenFile(fd);
-        return LockState::Taken;
-    }
-    const int error = errno;
-    ::close(fd);
-    return error == EWOULDBLOCK ? LockState::Busy : LockState::Unavailable;
-}
-
-}  // namespace velmorad::values::detail
-
-namespace velmorad::values {
 namespace {
-
-namespace fs = std::filesystem;
 
 // A folder that was deleted has no link left; one on a mount whose server
 // ended cannot be opened (its looking up may still be answered from a cache).
@@ -484,39 +326,315 @@ bool Gone(int folder) {
         ::close(opened);
         return false;
     }
-    return detail::TroubleOf(detail::SystemError(errno, std::generic_category())) ==
-           SaveTrouble::FolderGone;
+    return TroubleOf(LastError()) == SaveTrouble::FolderGone;
 }
 
 }  // namespace
 
-ValueFolder::ValueFolder(const fs::path& directory) : given_(directory) {
+// The kernel names a deleted working folder with this after its path.
+constexpr std::string_view kDeleted = " (deleted)";
+
+fs::path WorkingFolder() {
     std::error_code error;
-    path_ = fs::absolute(directory, error).lexically_normal();
-    if (error) {
-        path_ = directory;
+    fs::path working = fs::current_path(error);
+    if (!error) {
+        return working;
     }
-    handle_ = ::open(directory.c_str(), detail::kHeldFolder);
+    fs::path link;
+    if (!ReadLink(At{AT_FDCWD, "/proc/self/cwd"}, link)) {
+        return {};
+    }
+    std::string text = link.native();
+    if (text.ends_with(kDeleted)) {
+        text.resize(text.size() - kDeleted.size());
+    }
+    return text;
 }
 
-ValueFolder::~ValueFolder() {
-    if (handle_ >= 0) {
-        ::close(static_cast<int>(handle_));
+// The folder held stays in use while it is there, wherever it has been
+// renamed to; one not back (yet) fails the save with the reason.
+std::intptr_t FolderToUse(const fs::path& path, std::intptr_t held) {
+    if (held >= 0 && !Gone(static_cast<int>(held))) {
+        return held;
     }
-}
-
-void ValueFolder::findAgain() {
-    if (handle_ >= 0 && !Gone(static_cast<int>(handle_))) {
-        return;
-    }
-    const int found = ::open(path_.c_str(), detail::kHeldFolder);
+    const int found = ::open(path.c_str(), kHeldFolder);
     if (found < 0) {
-        return;  // not back (yet): the save fails with the reason, and may be tried again
+        return held;
     }
-    if (handle_ >= 0) {
-        ::close(static_cast<int>(handle_));
+    if (held >= 0) {
+        ::close(static_cast<int>(held));
     }
-    handle_ = found;
+    return found;
+}
+
+// --- Saving ------------------------------------------------------------------
+
+// A symbolic link is followed, relative links against the link's own folder,
+// so the link itself is never replaced.
+std::optional<Target> FindTarget(const ValueFolder& folder, const fs::path& name,
+                                 FileOutcome& failure) {
+    fs::path path = name;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        const At at = In(folder, path);
+        struct stat info {};
+        if (::fstatat(at.folder, at.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) {
+                return Target{path, fs::file_type::not_found, std::nullopt};
+            }
+            failure = Failure("cannot look up", folder.shown(path), LastError());
+            return std::nullopt;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            const fs::file_type type = FileType(info.st_mode);
+            std::optional<Keeping> existing;
+            if (type == fs::file_type::regular) {
+                if (MadeReadOnly(at)) {
+                    failure = Failure("refusing to replace", folder.shown(path),
+                                      "the file is read-only", SaveTrouble::ReadOnlyFile);
+                    return std::nullopt;
+                }
+                existing = Keeping{info.st_uid, info.st_gid, info.st_mode};
+            }
+            return Target{path, type, existing};
+        }
+        const At linkFolder = In(folder, FolderOf(path));
+        struct stat shared {};
+        if (::fstatat(linkFolder.folder, linkFolder.name.c_str(), &shared, 0) != 0) {
+            failure = Failure("cannot look up", folder.shown(FolderOf(path)), LastError());
+            return std::nullopt;
+        }
+        if (!MayFollow(info, shared)) {
+            failure = Failure("refusing to follow", folder.shown(path),
+                              "it is a link that another user made in a shared folder");
+            return std::nullopt;
+        }
+        fs::path link;
+        if (!ReadLink(at, link)) {
+            failure = Failure("cannot read the link", folder.shown(path), LastError());
+            return std::nullopt;
+        }
+        path = link.is_absolute() ? link : FolderOf(path) / link;
+    }
+    failure =
+        Failure("cannot follow", folder.shown(path), SystemError(ELOOP, std::generic_category()));
+    return std::nullopt;
+}
+
+}  // namespace velmorad::values::detail
+
+namespace velmorad::values {
+
+// The turn is a lock on a descriptor of the file that is read-only, so that
+// its close after the rename is not taken for a write to the file in place.
+struct SaveFile::Pending {
+    detail::Target target;
+    detail::OpenFile turn;       // holds the lock, until the commit or abandon
+    detail::OpenFile file;       // written, until the write has reached the disk
+    std::filesystem::path path;  // the temporary file, relative to the folder; the
+                                 // target itself where it is overwritten in place
+    bool inPlace = false;
+    std::string bytes;  // what was written, for an overwrite in place at the commit
+};
+
+void SaveFile::Ending::operator()(Pending* pending) const {
+    delete pending;
 }
 
 }  // namespace velmorad::values
+
+namespace velmorad::values::detail {
+namespace {
+
+using Pending = SaveFile::Pending;
+
+// A folder without write permission may still hold a file that may be
+// written (a shared folder); a shared sticky folder such as /tmp refuses to
+// let a new file take the place of another user's, which may be writable.
+bool MayWriteInPlace(const Target& target, int refusal) {
+    return target.existing && (refusal == EACCES || refusal == EPERM);
+}
+
+// The lock on the open file, which another copy may hold; taken too where
+// the file system takes no lock (the save goes on then, as with one copy).
+Taking Lock(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        return Taking::Taken;
+    }
+    return errno == EWOULDBLOCK ? Taking::Busy : Taking::Taken;
+}
+
+bool SameFile(int fd, const struct stat& other) {
+    struct stat opened {};
+    return ::fstat(fd, &opened) == 0 && opened.st_dev == other.st_dev &&
+           opened.st_ino == other.st_ino;
+}
+
+// Whether the file locked is still the one under the name: the copy that
+// held it before may have renamed it into place or removed it meanwhile.
+bool StillNamed(int fd, const At& at) {
+    struct stat named {};
+    return ::fstatat(at.folder, at.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           SameFile(fd, named);
+}
+
+// Opened without truncation, without following a link and without blocking,
+// so that nothing but a regular file is ever changed.
+constexpr int kWriting = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// Where the folder takes no temporary file: the target itself, locked, to be
+// overwritten in place.
+Taking TakeInPlace(const ValueFolder& folder, const Target& target, SaveFile::Held& pending,
+                   FileOutcome& failure) {
+    const At at = In(folder, target.path);
+    OpenFile file(::openat(at.folder, at.name.c_str(), kWriting));
+    if (!file.isOpen()) {
+        failure = Failure("cannot open for writing", folder.shown(target.path), LastError());
+        return Taking::Failed;
+    }
+    const Taking locked = Lock(static_cast<int>(file.handle()));
+    if (locked == Taking::Taken) {
+        pending.reset(new Pending{target, OpenFile(), std::move(file), target.path, true, {}});
+    }
+    return locked;
+}
+
+// Whether the folder of the file is there still: a folder of the system's
+// own (/proc) answers a new name as if it had gone.
+bool FolderThere(const ValueFolder& folder, const fs::path& file) {
+    const OpenFile opened(OpenFolder(folder, FolderOf(file)));
+    return opened.isOpen() && !Gone(Descriptor(opened));
+}
+
+// Gives the new file the owner and mode of the one it replaces. Owner first:
+// a change of owner clears the set-id bits put back next. Best effort: where
+// the owner cannot be kept, the new file is the writer's, as any new file is.
+// The file was created with the mode narrowed by the umask; an existing
+// file's exact permissions are put back.
+SystemError KeepOwnerAndMode(int fd, const Keeping& existing) {
+    [[maybe_unused]] const int ignored = ::fchown(fd, existing.owner, existing.group);
+    return ::fchmod(fd, ModeFor(existing)) == 0 ? SystemError() : LastError();
+}
+
+}  // namespace
+
+// The temporary file is made only where it is not, so that a leftover of a
+// killed save is taken over, and a file another user planted is never
+// written.
+Taking Take(const ValueFolder& folder, const Target& target, SaveFile::Held& pending,
+            FileOutcome& failure) {
+    fs::path name = target.path.filename();
+    name += ".tmp";
+    const fs::path path = FolderOf(target.path) / name;
+    const At at = In(folder, path);
+    OpenFile turn(::openat(at.folder, at.name.c_str(),
+                           O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                           ModeFor(target.existing)));
+    if (!turn.isOpen()) {
+        const SystemError error = LastError();
+        if (MayWriteInPlace(target, error.value())) {
+            return TakeInPlace(folder, target, pending, failure);
+        }
+        failure =
+            Failure("cannot create a temporary file beside", folder.shown(target.path), error);
+        if (failure.trouble == SaveTrouble::FolderGone && FolderThere(folder, target.path)) {
+            failure.trouble = SaveTrouble::NoNewFile;
+        }
+        return Taking::Failed;
+    }
+    const int held = static_cast<int>(turn.handle());
+    if (const Taking locked = Lock(held); locked != Taking::Taken) {
+        return locked;
+    }
+    if (!StillNamed(held, at)) {
+        return Taking::Busy;
+    }
+    struct stat info {};
+    if (::fstat(held, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        // Another user's file under the name, in a shared folder.
+        if (MayWriteInPlace(target, EACCES)) {
+            return TakeInPlace(folder, target, pending, failure);
+        }
+        failure = Failure("cannot create a temporary file beside", folder.shown(target.path),
+                          SystemError(EACCES, std::generic_category()));
+        return Taking::Failed;
+    }
+    // Made with the mode it ends with, which may deny writing (a file of mode
+    // 0444 or 0000 replaced): the writer may write it while it writes.
+    const auto made = static_cast<mode_t>(info.st_mode & kPermissionBits);
+    if (::fchmod(held, made | S_IWUSR) != 0) {
+        failure = Failure("cannot set the permissions of", folder.shown(path), LastError());
+        return Taking::Failed;
+    }
+    OpenFile file(::openat(at.folder, at.name.c_str(), kWriting));
+    if (!file.isOpen() || !SameFile(static_cast<int>(file.handle()), info)) {
+        failure = Failure("cannot write", folder.shown(path), LastError());
+        return Taking::Failed;
+    }
+    const int fd = static_cast<int>(file.handle());
+    if (::ftruncate(fd, 0) != 0) {
+        failure = Failure("cannot write", folder.shown(path), LastError());
+        return Taking::Failed;
+    }
+    SystemError kept;
+    if (target.existing) {
+        kept = KeepOwnerAndMode(fd, *target.existing);
+    } else if (::fchmod(fd, made) != 0) {
+        kept = LastError();
+    }
+    if (kept) {
+        failure = Failure("cannot set the permissions of", folder.shown(path), kept);
+        return Taking::Failed;
+    }
+    pending.reset(new Pending{target, std::move(turn), std::move(file), path, false, {}});
+    return Taking::Taken;
+}
+
+FileOutcome Write(const ValueFolder& folder, Pending& pending, std::string_view bytes) {
+    const int fd = Descriptor(pending.file);
+    if (pending.inPlace) {
+        return OverwriteOpenFile(fd, folder.shown(pending.path), bytes);
+    }
+    if (!WriteAllAt(fd, bytes, 0) || ::fsync(fd) != 0) {
+        return Failure("cannot write", folder.shown(pending.path), LastError());
+    }
+    // Some file systems tell of a failed write only at the close.
+    if (const SystemError error = pending.file.close()) {
+        return Failure("cannot write", folder.shown(pending.path), error);
+    }
+    pending.bytes = bytes;
+    return {};
+}
+
+// The turn is given up only once the new file is in place: a copy waiting
+// for it then reads what this one saved.
+FileOutcome Commit(const ValueFolder& folder, Pending& pending) {
+    if (pending.inPlace) {
+        if (const SystemError error = pending.file.close()) {
+            return Failure("cannot write", folder.shown(pending.path), error);
+        }
+        return {};
+    }
+    const Target& target = pending.target;
+    const At source = In(folder, pending.path);
+    const At at = In(folder, target.path);
+    if (::renameat(source.folder, source.name.c_str(), at.folder, at.name.c_str()) != 0) {
+        const SystemError error = LastError();
+        if (MayWriteInPlace(target, error.value())) {
+            return OverwriteInPlace(folder, target.path, pending.bytes);
+        }
+        return Failure("cannot replace", folder.shown(target.path), error);
+    }
+    pending.path.clear();
+    SyncFolder(folder, FolderOf(target.path));
+    return {};
+}
+
+void Abandon(const ValueFolder& folder, Pending& pending) {
+    // Removed while the turn is held, so that no copy writes it meanwhile.
+    if (!pending.inPlace && !pending.path.empty()) {
+        const At at = In(folder, pending.path);
+        ::unlinkat(at.folder, at.name.c_str(), 0);
+    }
+}
+
+}  // namespace velmorad::values::detail

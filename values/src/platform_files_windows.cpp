@@ -1,17 +1,20 @@
 // The Windows layer: Win32 calls on wide-character full paths. Links are not
-// followed, and a folder that takes no new file fails the save
+// followed, a folder that takes no new file fails the save, and the
+// temporary file, opened shared with no one, is the turn between copies
 // (platform_files.h says why).
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
-#include <cwchar>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform_files.h"
-#include "save_file.h"
 
 namespace velmorad::values::detail {
 namespace {
@@ -40,34 +43,45 @@ fs::path Full(const ValueFolder& folder, const fs::path& name) {
     return folder.path() / name;
 }
 
-// The folder's own name as the system resolves it (drive letters, short
-// names and links undone), so that copies reaching it by different paths
-// share one lock; as given where it cannot be opened.
-std::wstring CanonicalFolder(const ValueFolder& folder) {
-    const HANDLE handle = ::CreateFileW(
-        folder.path().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    std::wstring name = folder.path().wstring();
-    if (handle != INVALID_HANDLE_VALUE) {
-        std::wstring resolved(32768, L'\0');
-        const DWORD length = ::GetFinalPathNameByHandleW(
-            handle, resolved.data(), static_cast<DWORD>(resolved.size()), FILE_NAME_NORMALIZED);
-        if (length > 0 && length < resolved.size()) {
-            name = resolved.substr(0, length);
-        }
-        ::CloseHandle(handle);
-    }
-    ::CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
-    return name;
+// Another program that opens the file shared with no one (a virus scanner,
+// a backup or sync client, a spreadsheet) mostly holds it for a moment: a
+// hold as long as this is waited out before it is told.
+constexpr std::chrono::milliseconds kShortHold{2000};
+constexpr std::chrono::milliseconds kHoldPoll{50};
+
+bool HeldBy(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
-// FNV-1a: a short, stable name for a folder's lock.
-std::uint64_t NameHash(std::wstring_view text) {
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (const wchar_t c : text) {
-        hash = (hash ^ static_cast<std::uint64_t>(c)) * 1099511628211ULL;
+// Tries until attempt succeeds, fails for another reason than a hold, or
+// the hold has lasted kShortHold; on failure GetLastError() tells why.
+template <typename Attempt>
+bool WaitingOutHolds(Attempt attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + kShortHold;
+    for (;;) {
+        if (attempt()) {
+            return true;
+        }
+        const DWORD error = ::GetLastError();
+        if (!HeldBy(error) || std::chrono::steady_clock::now() >= deadline) {
+            ::SetLastError(error);
+            return false;
+        }
+        std::this_thread::sleep_for(kHoldPoll);
     }
-    return hash;
+}
+
+// Whether another program holds the file without sharing it: a rename over
+// it is refused as if access were denied.
+bool HeldByAnother(const fs::path& file) {
+    const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(handle);
+        return false;
+    }
+    return HeldBy(::GetLastError());
 }
 
 std::string Utf8(std::wstring_view text) {
@@ -108,11 +122,6 @@ bool NoSuchFile(SystemError error) {
     return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
 }
 
-bool NameTaken(SystemError error) {
-    const auto code = static_cast<DWORD>(error.value());
-    return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
-}
-
 SaveTrouble TroubleOf(SystemError error) {
     if (error.category() != std::system_category()) {
         return SaveTrouble::Other;
@@ -130,8 +139,9 @@ SaveTrouble TroubleOf(SystemError error) {
         case ERROR_HANDLE_DISK_FULL:
             return SaveTrouble::NoRoom;
         case ERROR_ACCESS_DENIED:
-        case ERROR_WRITE_PROTECT:
             return SaveTrouble::NotPermitted;
+        case ERROR_WRITE_PROTECT:  // a write-protected stick or card
+            return SaveTrouble::ReadOnlyDrive;
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
             return SaveTrouble::InUse;
@@ -149,6 +159,21 @@ SystemError OpenFile::close() {
     return ::CloseHandle(handle) != 0 ? SystemError() : LastError();
 }
 
+// --- The folder ----------------------------------------------------------------
+
+fs::path WorkingFolder() {
+    std::error_code error;
+    fs::path working = fs::current_path(error);
+    return error ? fs::path() : working;
+}
+
+// Windows holds no folder: a folder held open could not be made again once
+// deleted (it stays "delete pending" while a handle is open), so every name
+// is opened by its full path, which finds a folder put back by itself.
+std::intptr_t FolderToUse(const fs::path& /*path*/, std::intptr_t held) {
+    return held;
+}
+
 // --- Reading -----------------------------------------------------------------
 
 fs::file_type LookUp(const ValueFolder& folder, const fs::path& file, SystemError& error) {
@@ -164,11 +189,15 @@ fs::file_type LookUp(const ValueFolder& folder, const fs::path& file, SystemErro
 
 SystemError OpenForReading(const ValueFolder& folder, const fs::path& file, OpenFile& opened) {
     // Shared with every other program, so that reading never stands in a
-    // writer's way; one that holds the file without sharing makes it unreadable.
-    const HANDLE handle = ::CreateFileW(Full(folder, file).c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    // writer's way; one that holds the file without sharing for longer than
+    // a moment keeps it from being read.
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (!WaitingOutHolds([&] {
+            handle = ::CreateFileW(Full(folder, file).c_str(), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            return handle != INVALID_HANDLE_VALUE;
+        })) {
         return LastError();
     }
     opened = Adopt(handle);
@@ -210,154 +239,149 @@ SystemError ReadUpTo(const OpenFile& file, std::string& bytes) {
 
 // --- Saving ------------------------------------------------------------------
 
+// The attributes a user sets on a file (Explorer's Hidden, attrib +H +S +A)
+// that a save keeps; the others describe how the file is stored.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 std::optional<Target> FindTarget(const ValueFolder& folder, const fs::path& path,
-                                 WriteResult& failure) {
+                                 FileOutcome& failure) {
     const fs::path full = Full(folder, path);
     std::error_code error;
     const fs::file_type type = fs::status(full, error).type();
     // Windows refuses to replace a read-only file; Wine does not, so it is
     // asked first, the same everywhere.
     if (type == fs::file_type::regular) {
-        if (const DWORD attributes = ::GetFileAttributesW(full.c_str());
-            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        const DWORD attributes = ::GetFileAttributesW(full.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
             failure =
-                SaveFailure("cannot replace", folder.shown(path),
-                            ErrorText(Win32Error(ERROR_ACCESS_DENIED)), SaveTrouble::ReadOnlyFile);
+                Failure("cannot replace", folder.shown(path),
+                        ErrorText(Win32Error(ERROR_ACCESS_DENIED)), SaveTrouble::ReadOnlyFile);
             return std::nullopt;
         }
-        return Target{path, type, Keeping{}};
+        Keeping kept;
+        kept.mode = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes & kKeptAttributes;
+        return Target{path, type, kept};
     }
     return Target{path, type, std::nullopt};
-}
-
-// Opened for this writer alone; the file takes the rights of its folder.
-SystemError CreateNew(const ValueFolder& folder, const fs::path& path,
-                      const std::optional<Keeping>& /*existing*/, OpenFile& created) {
-    const HANDLE handle = ::CreateFileW(Full(folder, path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        return LastError();
-    }
-    created = Adopt(handle);
-    return {};
-}
-
-std::optional<WriteResult> SaveInPlace(const ValueFolder& /*folder*/, const Target& /*target*/,
-                                       SystemError /*refusal*/, std::string_view /*bytes*/) {
-    return std::nullopt;
-}
-
-SystemError KeepOwnerAndMode(const OpenFile& /*file*/, const Keeping& /*existing*/) {
-    return {};
-}
-
-SystemError WriteFlushClose(OpenFile& file, std::string_view bytes) {
-    bool written = true;
-    while (written && !bytes.empty()) {
-        constexpr std::size_t kMaxChunk = 1 << 30;
-        DWORD done = 0;
-        written =
-            ::WriteFile(Handle(file), bytes.data(),
-                        static_cast<DWORD>(std::min(bytes.size(), kMaxChunk)), &done, nullptr) != 0;
-        bytes.remove_prefix(done);
-    }
-    written = written && ::FlushFileBuffers(Handle(file)) != 0;
-    const SystemError writeError = LastError();
-    const SystemError closeError = file.close();
-    return written ? closeError : writeError;
-}
-
-// A read-only target or one another program holds open refuses the move and
-// stays as it was.
-SystemError Replace(const ValueFolder& folder, const fs::path& from, const fs::path& to) {
-    return ::MoveFileExW(Full(folder, from).c_str(), Full(folder, to).c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0
-               ? SystemError()
-               : LastError();
-}
-
-void RemoveFile(const ValueFolder& folder, const fs::path& file) {
-    ::DeleteFileW(Full(folder, file).c_str());
-}
-
-std::vector<std::string> NamesIn(const ValueFolder& folder, const fs::path& subfolder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator entry(Full(folder, subfolder), error), end; !error && entry != end;
-         entry.increment(error)) {
-        names.push_back(PathText(entry->path().filename()));
-    }
-    return names;
-}
-
-std::int64_t CurrentProcessId() {
-    return ::GetCurrentProcessId();
-}
-
-bool ProcessEnded(std::int64_t pid) {
-    if (!std::in_range<DWORD>(pid)) {
-        return false;
-    }
-    const HANDLE process =
-        ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
-    if (process == nullptr) {
-        return ::GetLastError() == ERROR_INVALID_PARAMETER;  // no process has the id
-    }
-    DWORD status = 0;
-    const bool ended = ::GetExitCodeProcess(process, &status) != 0 && status != STILL_ACTIVE;
-    ::CloseHandle(process);
-    return ended;
-}
-
-// A directory takes no byte-range lock, and a lock file beside the value
-// file would be left in the user's folder: the lock is a file of the user's
-// temporary folder named after the folder's canonical name. It ends with the
-// handle, however the process ends.
-LockState TryLock(const ValueFolder& folder, OpenFile& lock) {
-    std::wstring temporary(MAX_PATH + 1, L'\0');
-    const DWORD length = ::GetTempPathW(static_cast<DWORD>(temporary.size()), temporary.data());
-    if (length == 0 || length >= temporary.size()) {
-        return LockState::Unavailable;
-    }
-    temporary.resize(length);
-    wchar_t hash[17] = {};
-    ::swprintf(hash, 17, L"%016llx",
-               static_cast<unsigned long long>(NameHash(CanonicalFolder(folder))));
-    const std::wstring name = temporary + L"velmorad-save-" + hash + L".lock";
-    const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        return LockState::Unavailable;
-    }
-    OVERLAPPED whole{};
-    if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                     &whole) != 0) {
-        lock = Adopt(handle);
-        return LockState::Taken;
-    }
-    const DWORD error = ::GetLastError();
-    ::CloseHandle(handle);
-    return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? LockState::Busy
-                                                                      : LockState::Unavailable;
 }
 
 }  // namespace velmorad::values::detail
 
 namespace velmorad::values {
 
-ValueFolder::ValueFolder(const std::filesystem::path& directory) : given_(directory) {
-    std::error_code error;
-    path_ = std::filesystem::absolute(directory, error).lexically_normal();
-    if (error) {
-        path_ = directory;
+// One handle holds the turn and writes the file.
+struct SaveFile::Pending {
+    detail::Target target;
+    detail::OpenFile file;
+    std::filesystem::path path;  // the temporary file, relative to the folder; empty
+                                 // once renamed into place
+};
+
+void SaveFile::Ending::operator()(Pending* pending) const {
+    delete pending;
+}
+
+}  // namespace velmorad::values
+
+namespace velmorad::values::detail {
+
+using Pending = SaveFile::Pending;
+
+// Shared with no one, so that no other copy opens it while this one holds
+// it, and made where it is not, so that a leftover of a killed save is taken
+// over; the file takes the rights of its folder. It can be renamed and
+// deleted through this handle, without giving it up.
+Taking Take(const ValueFolder& folder, const Target& target, SaveFile::Held& pending,
+            FileOutcome& failure) {
+    fs::path path = target.path;
+    path += L".tmp";
+    const HANDLE handle =
+        ::CreateFileW(Full(folder, path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_SHARING_VIOLATION) {
+            return Taking::Busy;
+        }
+        failure = Failure("cannot create a temporary file beside", folder.shown(target.path),
+                          Win32Error(error));
+        return Taking::Failed;
+    }
+    OpenFile file = Adopt(handle);
+    if (::SetEndOfFile(handle) == 0) {
+        failure = Failure("cannot write", folder.shown(path), LastError());
+        return Taking::Failed;
+    }
+    if (target.existing) {
+        // Times of zero stay as they are; attributes of zero would mean "none".
+        FILE_BASIC_INFO basic{};
+        basic.FileAttributes =
+            target.existing->mode != 0 ? target.existing->mode : FILE_ATTRIBUTE_NORMAL;
+        if (::SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic) == 0) {
+            failure = Failure("cannot set the attributes of", folder.shown(path), LastError());
+            return Taking::Failed;
+        }
+    }
+    pending.reset(new Pending{target, std::move(file), path});
+    return Taking::Taken;
+}
+
+FileOutcome Write(const ValueFolder& folder, Pending& pending, std::string_view bytes) {
+    const HANDLE handle = Handle(pending.file);
+    bool written = true;
+    while (written && !bytes.empty()) {
+        constexpr std::size_t kMaxChunk = 1 << 30;
+        DWORD done = 0;
+        written =
+            ::WriteFile(handle, bytes.data(), static_cast<DWORD>(std::min(bytes.size(), kMaxChunk)),
+                        &done, nullptr) != 0;
+        bytes.remove_prefix(done);
+    }
+    if (!written || ::FlushFileBuffers(handle) == 0) {
+        return Failure("cannot write", folder.shown(pending.path), LastError());
+    }
+    return {};
+}
+
+// A read-only target or one another program holds open refuses the rename
+// and stays as it was.
+FileOutcome Commit(const ValueFolder& folder, Pending& pending) {
+    const std::wstring target = Full(folder, pending.target.path).wstring();
+    const std::size_t nameBytes = target.size() * sizeof(wchar_t);
+    std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::memcpy(rename->FileName, target.c_str(), nameBytes);
+    const HANDLE handle = Handle(pending.file);
+    const bool renamed = WaitingOutHolds([&] {
+        if (::SetFileInformationByHandle(handle, FileRenameInfo, rename,
+                                         static_cast<DWORD>(buffer.size())) != 0) {
+            return true;
+        }
+        const DWORD refusal = ::GetLastError();
+        ::SetLastError(HeldByAnother(target) ? ERROR_SHARING_VIOLATION : refusal);
+        return false;
+    });
+    if (!renamed) {
+        return Failure("cannot replace", folder.shown(pending.target.path), LastError());
+    }
+    pending.path.clear();
+    // The rename reaches the disk, as a move written through.
+    [[maybe_unused]] const BOOL flushed = ::FlushFileBuffers(handle);
+    return {};
+}
+
+void Abandon(const ValueFolder& /*folder*/, Pending& pending) {
+    if (!pending.path.empty()) {
+        // Deleted as the handle closes, so that no copy writes it meanwhile.
+        FILE_DISPOSITION_INFO remove{};
+        remove.DeleteFile = TRUE;
+        ::SetFileInformationByHandle(Handle(pending.file), FileDispositionInfo, &remove,
+                                     sizeof remove);
     }
 }
 
-ValueFolder::~ValueFolder() = default;
-
-// Every name is opened by its full path, so the folder now at the path is
-// the one used.
-void ValueFolder::findAgain() {}
-
-}  // namespace velmorad::values
+}  // namespace velmorad::values::detail

@@ -1,152 +1,234 @@
-#include "save_file.h"
+#include "velmorad/values/save_file.h"
 
-#include <charconv>
 #include <new>
+#include <thread>
 #include <utility>
 
-namespace velmorad::values::detail {
+#include "platform_files.h"
+
+namespace velmorad::values {
 namespace {
 
 namespace fs = std::filesystem;
+using State = FileOutcome::State;
 
-// Names left by earlier saves of a process with this id are passed over; a
-// folder full of them fails the save instead of trying for ever.
-constexpr int kMaxNameAttempts = 100;
-
-fs::path FolderOf(const fs::path& path) {
-    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+// Only "no such file" is a missing file.
+FileOutcome FailedCall(const fs::path& shown, detail::SystemError error) {
+    if (detail::NoSuchFile(error)) {
+        FileOutcome missing;
+        missing.state = State::Missing;
+        missing.path = shown;
+        return missing;
+    }
+    return UnreadableFile(shown, detail::ErrorText(error), detail::TroubleOf(error));
 }
 
-// What a temporary file's name begins with: <file>.tmp
-std::string TemporaryPrefix(const fs::path& target) {
-    return PathText(target.filename()) + std::string(kTemporaryInfix);
+// Done so far for a regular file, else unreadable.
+FileOutcome OfKind(const fs::path& shown, fs::file_type type) {
+    const std::string_view kind = detail::WhyNotARegularFile(type);
+    if (kind.empty()) {
+        FileOutcome read;
+        read.path = shown;
+        return read;
+    }
+    return UnreadableFile(shown, std::string(kind), SaveTrouble::Other);
 }
 
-// Removes the temporary files of saves whose process no longer runs: a save
-// that fails removes its own, so these are what a kill part-way left, and
-// without this a folder would fill with them over the years.
-void RemoveLeftovers(const ValueFolder& folder, const fs::path& subfolder, const fs::path& target) {
-    const std::string prefix = TemporaryPrefix(target);
-    for (const std::string& name : NamesIn(folder, subfolder)) {
-        const auto writer = WriterOf(name, prefix);
-        if (writer && ProcessEnded(*writer)) {
-            RemoveFile(folder, subfolder / name);
-        }
+// The name is looked up before it is opened: opening a device may act on
+// it, and a pipe could block the start. A link is followed, as the save
+// follows it.
+FileOutcome ReadBytes(const ValueFolder& folder, const fs::path& name, std::string& bytes) {
+    const fs::path shown = folder.shown(name);
+    detail::SystemError error;
+    const fs::file_type named = detail::LookUp(folder, name, error);
+    if (error) {
+        return FailedCall(shown, error);
     }
-}
-
-// A new file beside the target, named as WriterOf reads it, removed again
-// unless it took the target's place.
-class TemporaryFile {
-public:
-    TemporaryFile(const ValueFolder& folder, const fs::path& subfolder, const Target& target)
-        : folder_(folder) {
-        const std::string stem = std::to_string(CurrentProcessId()) + ".";
-        for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-            fs::path name = target.path.filename();
-            name += kTemporaryInfix;
-            name += stem + std::to_string(attempt);
-            path_ = subfolder / name;
-            creationError_ = CreateNew(folder_, path_, target.existing, file_);
-            if (!creationError_ || !NameTaken(creationError_)) {
-                break;
-            }
-        }
-        created_ = file_.isOpen();
+    if (FileOutcome kind = OfKind(shown, named); !kind) {
+        return kind;
     }
-    ~TemporaryFile() {
-        [[maybe_unused]] const SystemError ignored = file_.close();
-        if (created_ && !renamed_) {
-            RemoveFile(folder_, path_);
-        }
+    detail::OpenFile in;
+    if (error = detail::OpenForReading(folder, name, in); error) {
+        return FailedCall(shown, error);
     }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    [[nodiscard]] bool created() const { return created_; }
-    [[nodiscard]] SystemError creationError() const { return creationError_; }
-    [[nodiscard]] const fs::path& path() const { return path_; }
-    [[nodiscard]] const OpenFile& file() const { return file_; }
-
-    SystemError finish(std::string_view bytes) { return WriteFlushClose(file_, bytes); }
-
-    SystemError replace(const fs::path& target) {
-        const SystemError error = Replace(folder_, path_, target);
-        renamed_ = !error;
-        return error;
+    // The name may have become something else since it was looked up.
+    const fs::file_type opened = detail::TypeOf(in, error);
+    if (error) {
+        return FailedCall(shown, error);
     }
-
-private:
-    const ValueFolder& folder_;
-    fs::path path_;
-    OpenFile file_;
-    SystemError creationError_;
-    bool created_ = false;
-    bool renamed_ = false;
-};
-
-// Throws only std::bad_alloc: every system call reports through its error.
-WriteResult Save(const ValueFolder& folder, const fs::path& name, std::string_view bytes) {
-    WriteResult failure;
-    const std::optional<Target> target = FindTarget(folder, name, failure);
-    if (!target) {
-        return failure;
+    if (FileOutcome kind = OfKind(shown, opened); !kind) {
+        return kind;
     }
-    const fs::path shown = folder.shown(target->path);
-    if (const std::string_view kind = WhyNotARegularFile(target->type); !kind.empty()) {
-        return SaveFailure("refusing to replace", shown, std::string(kind));
+    if (error = detail::ReadUpTo(in, bytes); error) {
+        return FailedCall(shown, error);
     }
-    const fs::path subfolder = FolderOf(target->path);
-    RemoveLeftovers(folder, subfolder, target->path);
-
-    TemporaryFile temporary(folder, subfolder, *target);
-    if (!temporary.created()) {
-        if (std::optional<WriteResult> inPlace =
-                SaveInPlace(folder, *target, temporary.creationError(), bytes)) {
-            return *std::move(inPlace);
-        }
-        return SaveFailure("cannot create a temporary file beside", shown,
-                           temporary.creationError());
-    }
-    if (target->existing) {
-        if (const SystemError error = KeepOwnerAndMode(temporary.file(), *target->existing)) {
-            return SaveFailure("cannot set the permissions of", folder.shown(temporary.path()),
-                               error);
-        }
-    }
-    if (const SystemError error = temporary.finish(bytes)) {
-        return SaveFailure("cannot write", folder.shown(temporary.path()), error);
-    }
-    if (const SystemError error = temporary.replace(target->path)) {
-        if (std::optional<WriteResult> inPlace = SaveInPlace(folder, *target, error, bytes)) {
-            return *std::move(inPlace);
-        }
-        return SaveFailure("cannot replace", shown, error);
-    }
-    return {};
+    return OfKind(shown, opened);
 }
 
 }  // namespace
 
-WriteResult SaveFile(const ValueFolder& folder, const fs::path& name, std::string_view bytes) {
-    try {
-        return Save(folder, name, bytes);
-    } catch (const std::bad_alloc&) {
-        return OutOfMemory();
+// A working folder deleted before the start is still named in full, as
+// the user knows it, so that the notice names it and Try Again can find it
+// once it is made again.
+ValueFolder::ValueFolder(const fs::path& directory) : given_(directory) {
+    std::error_code error;
+    fs::path absolute = fs::absolute(directory, error);
+    if (error) {
+        const fs::path working = detail::WorkingFolder();
+        absolute = working.empty() ? directory : working / directory;
     }
+    path_ = absolute.lexically_normal();
+    handle_ = detail::FolderToUse(given_, -1);
 }
 
-WriteResult OutOfMemory() {
-    WriteResult failed;
-    failed.outcome = WriteResult::Outcome::Failed;
+ValueFolder::~ValueFolder() {
+    [[maybe_unused]] const detail::OpenFile held(handle_);
+}
+
+void ValueFolder::findAgain() {
+    handle_ = detail::FolderToUse(path_, handle_);
+}
+
+fs::path ValueFolder::shown(const fs::path& name) const {
+    return (path_ / name).lexically_normal();
+}
+
+FileOutcome UnreadableFile(const fs::path& path, std::string reason, SaveTrouble trouble) {
+    FileOutcome outcome;
+    outcome.state = State::Unreadable;
+    outcome.path = path;
+    outcome.trouble = trouble;
+    outcome.line = PathText(path.lexically_normal()) + " could not be read: " + reason;
+    outcome.reason = std::move(reason);
+    return outcome;
+}
+
+FileOutcome OutOfMemory(State state) {
+    FileOutcome failed;
+    failed.state = state;
     // Short enough to need no allocation.
     failed.reason = "out of memory";
-    failed.message = "out of memory";
+    failed.line = "out of memory";
     return failed;
 }
 
-std::string_view WhyNotARegularFile(fs::file_type type) {
-    using fs::file_type;
+std::string PathText(const fs::path& path) {
+    fs::path shown = path;
+    const std::u8string text = shown.make_preferred().u8string();
+    return {text.begin(), text.end()};
+}
+
+FileOutcome ReadFileBytes(const ValueFolder& folder, const fs::path& name, std::string& bytes) {
+    try {
+        return ReadBytes(folder, name, bytes);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory(State::Unreadable);
+    }
+}
+
+// Each step's outcome names the file saved to, as the user knows it.
+FileOutcome SaveFile::named(FileOutcome outcome) const {
+    outcome.path = shown();
+    return outcome;
+}
+
+SaveFile::SaveFile(const ValueFolder& folder, fs::path name)
+    : folder_(folder), name_(std::move(name)) {}
+
+SaveFile::~SaveFile() {
+    abandon();
+}
+
+// A save takes milliseconds; a turn that does not come in the wait is held
+// by a copy that hangs, which must not keep this one from ending.
+FileOutcome SaveFile::open(std::chrono::milliseconds wait) {
+    try {
+        abandon();
+        FileOutcome failure;
+        const std::optional<detail::Target> target = detail::FindTarget(folder_, name_, failure);
+        if (!target) {
+            return named(failure);
+        }
+        if (const std::string_view kind = detail::WhyNotARegularFile(target->type); !kind.empty()) {
+            return named(detail::Failure("refusing to replace", folder_.shown(target->path),
+                                         std::string(kind)));
+        }
+        constexpr std::chrono::milliseconds kPoll{10};
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            const detail::Taking taking = detail::Take(folder_, *target, pending_, failure);
+            if (taking == detail::Taking::Failed) {
+                return named(failure);
+            }
+            if (taking == detail::Taking::Taken) {
+                return named({});
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                break;
+            }
+            std::this_thread::sleep_for(kPoll);
+        }
+        return named(detail::Failure(
+            "cannot take the turn to save", shown(),
+            "another copy of the program is saving to the same file and has not finished",
+            SaveTrouble::AnotherCopySaving));
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory(State::WriteFailed);
+    }
+}
+
+// A step on the file held: one that fails, and the last, give the file up.
+template <typename Step>
+FileOutcome SaveFile::held(Step step, bool last) {
+    try {
+        FileOutcome outcome = step(*pending_);
+        if (!outcome || last) {
+            abandon();
+        }
+        return named(std::move(outcome));
+    } catch (const std::bad_alloc&) {
+        abandon();
+        return OutOfMemory(State::WriteFailed);
+    }
+}
+
+FileOutcome SaveFile::write(std::string_view bytes) {
+    return held([&](Pending& pending) { return detail::Write(folder_, pending, bytes); }, false);
+}
+
+FileOutcome SaveFile::commit() {
+    return held([&](Pending& pending) { return detail::Commit(folder_, pending); }, true);
+}
+
+void SaveFile::abandon() {
+    if (pending_) {
+        detail::Abandon(folder_, *pending_);
+        pending_.reset();
+    }
+}
+
+}  // namespace velmorad::values
+
+namespace velmorad::values::detail {
+
+FileOutcome Failure(std::string_view step, const std::filesystem::path& path, std::string reason,
+                    SaveTrouble trouble) {
+    FileOutcome failed;
+    failed.state = FileOutcome::State::WriteFailed;
+    failed.trouble = trouble;
+    // Without "./" steps, as the notice shows it; the path itself stays as
+    // given, since ".." after a link means something else than without it.
+    failed.line = std::string(step) + " " + PathText(path.lexically_normal()) + ": " + reason;
+    failed.reason = std::move(reason);
+    return failed;
+}
+
+FileOutcome Failure(std::string_view step, const std::filesystem::path& path, SystemError error) {
+    return Failure(step, path, ErrorText(error), TroubleOf(error));
+}
+
+std::string_view WhyNotARegularFile(std::filesystem::file_type type) {
+    using std::filesystem::file_type;
     switch (type) {
         case file_type::none:
         case file_type::not_found:
@@ -166,37 +248,6 @@ std::string_view WhyNotARegularFile(fs::file_type type) {
         default:
             return "it is not a regular file";
     }
-}
-
-WriteResult SaveFailure(std::string_view failure, const fs::path& path, std::string reason,
-                        SaveTrouble trouble) {
-    WriteResult failed;
-    failed.outcome = WriteResult::Outcome::Failed;
-    failed.trouble = trouble;
-    // Without "./" steps, as the notice shows it; the path itself stays as
-    // given, since ".." after a link means something else than without it.
-    failed.message = std::string(failure) + " " + PathText(path.lexically_normal()) + ": " + reason;
-    failed.reason = std::move(reason);
-    return failed;
-}
-
-WriteResult SaveFailure(std::string_view failure, const fs::path& path, SystemError error) {
-    return SaveFailure(failure, path, ErrorText(error), TroubleOf(error));
-}
-
-std::optional<std::int64_t> WriterOf(std::string_view name, std::string_view prefix) {
-    if (!name.starts_with(prefix)) {
-        return std::nullopt;
-    }
-    name.remove_prefix(prefix.size());
-    std::int64_t pid = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
-    const std::string_view rest = name.substr(static_cast<std::size_t>(end - name.data()));
-    if (error != std::errc{} || pid <= 0 || rest.size() < 2 || rest.front() != '.' ||
-        rest.find_first_not_of("0123456789", 1) != std::string_view::npos) {
-        return std::nullopt;
-    }
-    return pid;
 }
 
 }  // namespace velmorad::values::detail

@@ -3,32 +3,30 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
-#include <string>
 
 #include "velmorad/calc/fields.h"
 #include "velmorad/values/calculator_fields.h"
-#include "velmorad/values/value_file.h"
+#include "velmorad/values/file_outcome.h"
+#include "velmorad/values/save_file.h"
 #include "velmorad/values/value_table.h"
 
 namespace velmorad::values {
 
-// Why the entries were not saved, and so what a second attempt does.
-enum class NotSaved {
-    WriteFailed,  // the save failed: saving again may succeed once the cause is mended
-    Unreadable,   // the file cannot be read, or a save would drop a line: replacing it
-                  // needs the user's consent
-};
+// Fills the cells from the value file in the folder as ReadValueText does,
+// reading no more than its first 64 KiB, and gives the lines that held no
+// number in rejected. A missing or unreadable file leaves the table as it
+// was (ReadFileBytes says which files are unreadable), and so does text that
+// is plainly not this format's (UTF-16, NUL bytes). Never throws.
+FileOutcome ReadValueFile(ValueTable& table, const ValueFolder& folder);
+FileOutcome ReadValueFile(ValueTable& table, const std::filesystem::path& directory = ".");
 
-// What the closing step's save came to.
-struct SaveOutcome {
-    bool saved = false;
-    NotSaved cause = NotSaved::WriteFailed;    // unless saved
-    std::filesystem::path path;                // the value file's absolute path
-    std::string reason;                        // why not, in plain words; empty when saved
-    std::string line;                          // the same as one line for standard error
-    SaveTrouble trouble = SaveTrouble::Other;  // WriteFailed: what stopped the write
-    explicit operator bool() const { return saved; }
-};
+// Rewrites all 36 lines through one SaveFile: the previous file stays intact
+// unless the new one is complete on disk (only a folder that takes no new
+// file forces an overwrite in place, which never leaves less than a complete
+// table). Never throws.
+[[nodiscard]] FileOutcome WriteValueFile(const ValueTable& table, const ValueFolder& folder);
+[[nodiscard]] FileOutcome WriteValueFile(const ValueTable& table,
+                                         const std::filesystem::path& directory = ".");
 
 // The run's entries: the value table, which of its rows this run stored, and
 // the folder of the value file. It reads the file at the start and saves at
@@ -55,19 +53,19 @@ public:
     // A calculator screen's first showing: its fields from its row.
     void restore(calc::Configuration configuration, CalculatorFields& screen) const;
 
-    // The closing step: reads the file again, merges, and writes. A file that
-    // cannot be read now, or holds a line a save would drop, is not replaced.
-    // Once saved, the run's file is not written again.
-    [[nodiscard]] SaveOutcome save();
+    // The closing step: takes the turn, reads the file again, merges, and
+    // writes. A file that cannot be read now, or holds a line a save would
+    // drop, is not replaced (Unreadable). Once saved, the run's file is not
+    // written again.
+    [[nodiscard]] FileOutcome save();
     // The user's answer to a save that did not happen: after a failed write
     // the save is tried again; an unreadable file is replaced by the merge
     // the refused save made.
-    [[nodiscard]] SaveOutcome saveAfterAll();
+    [[nodiscard]] FileOutcome saveAfterAll();
 
 private:
-    [[nodiscard]] SaveOutcome inTurn(bool replace);
-    [[nodiscard]] SaveOutcome merge();
-    [[nodiscard]] SaveOutcome write(const ValueTable& table);
+    [[nodiscard]] FileOutcome inTurn(bool replace);
+    [[nodiscard]] FileOutcome merge();
 
     ValueFolder folder_;
     std::chrono::milliseconds turnWait_;
