@@ -18,7 +18,6 @@
 #include <windows.h>
 
 #include <string>
-#include <thread>
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -212,10 +211,12 @@ QString AsNobody(const QString& folder, Body body) {
 // shared with no one, for a time or until released.
 class HeldFile {
 public:
-    explicit HeldFile(const QString& file) : file_(QDir::toNativeSeparators(file)) {
+    HeldFile(const QString& file, int milliseconds) : file_(QDir::toNativeSeparators(file)) {
         const QString holder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
                                                         u"/velmorad_file_holder.exe"_s);
-        std::wstring command = (u"\""_s + holder + u"\" \""_s + file_ + u"\""_s).toStdWString();
+        std::wstring command =
+            (u"\""_s + holder + u"\" \""_s + file_ + u"\" "_s + QString::number(milliseconds))
+                .toStdWString();
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION started{};
@@ -225,12 +226,7 @@ public:
             process_ = started.hProcess;
         }
     }
-    ~HeldFile() {
-        if (releaser_.joinable()) {
-            releaser_.join();
-        }
-        release();
-    }
+    ~HeldFile() { release(); }
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;
 
@@ -255,16 +251,6 @@ public:
         return false;
     }
 
-    // The file let go a time after it is surely held, as a virus scanner lets
-    // it go while the save waits: counted from here, not from the holder's
-    // start, which a busy machine may delay past the hold itself.
-    void releaseAfter(std::chrono::milliseconds hold) {
-        releaser_ = std::thread([this, hold] {
-            std::this_thread::sleep_for(hold);
-            release();
-        });
-    }
-
     // The holder ended, as a user closes the program: the file is let go.
     void release() {
         if (process_) {
@@ -278,7 +264,6 @@ public:
 private:
     QString file_;
     HANDLE process_ = nullptr;
-    std::thread releaser_;
 };
 #endif
 
@@ -371,11 +356,8 @@ void NotSavedTest::fileHeldByAnotherProgram() {
     run.startRun();
     QString played = run.play({kAgree, kToMicro, u"micro.Text1=7"_s});
     QVERIFY2(played.isEmpty(), qPrintable(played));
-    HeldFile held(run.directory() + u"/velmorad.dat"_s);
+    HeldFile held(run.directory() + u"/velmorad.dat"_s, milliseconds);
     QVERIFY2(held.holding(), "the holder did not hold the file");
-    if (milliseconds > 0) {
-        held.releaseAfter(std::chrono::milliseconds(milliseconds));
-    }
     CapturedErrors errors;
 
     played = run.play({kQuitMicro});
