@@ -1,7 +1,7 @@
 # Writes the accuracy study's rows (docs/accuracy/field-solver.csv without
 # its comment lines) as a script the help page loads, so that its form reads
 # the very table the help's charts and figures come from.
-#   cmake -DCSV=field-solver.csv -DOUT=study-rows.js -P VelmoradStudyRows.cmake
+#   set(CSV field-solver.csv) set(OUT study-rows.js) include(VelmoradStudyRows)
 file(STRINGS "${CSV}" velmorad_rows REGEX "^[^#]")
 set(velmorad_text "")
 foreach(velmorad_row IN LISTS velmorad_rows)
