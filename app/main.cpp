@@ -5,15 +5,11 @@
 #include "platform/accessibility.h"
 #include "platform/appearance.h"
 #include "platform/desktop_link.h"
+#include "platform/end_requests.h"
 #include "platform/font_warm_up.h"
 #include "platform/process_start.h"
 #include "platform/screen_printer.h"
 #include "screen_flow.h"
-#ifdef Q_OS_WIN
-#include "platform/session_end.h"
-#else
-#include "platform/end_signals.h"
-#endif
 
 namespace {
 
@@ -40,17 +36,10 @@ int main(int argc, char* argv[]) {
     // So does the end of the desktop session that the session manager asks for.
     velmorad::screens::QuitRequestFilter sessionQuit([&flow] { return flow.takeEndRequest(); });
     app->installEventFilter(&sessionQuit);
-#ifdef Q_OS_WIN
-    // A log-off or shut-down ends the run as closing the visible screen does.
-    velmorad::screens::SessionEndFilter sessionEnd([&flow] { flow.endOnRequest(); });
-    app->installNativeEventFilter(&sessionEnd);
-#else
-    // A logout, a closed terminal or kill ends the run as closing the
-    // visible window would, so that the entries are kept.
-    velmorad::screens::EndSignals endSignals;
-    QObject::connect(&endSignals, &velmorad::screens::EndSignals::received, &flow,
-                     &velmorad::screens::ScreenFlow::endOnRequest);
-#endif
+    // A logout, a log-off, a closed terminal or kill ends the run as closing
+    // the visible window would, so that the entries are kept.
+    const auto endRequests =
+        velmorad::screens::WatchEndRequests(*app, [&flow] { flow.endOnRequest(); });
     flow.start();
     const int status = QApplication::exec();
     // The entries are saved by now. A page still on its way gets a moment to

@@ -18,6 +18,8 @@ velmorad_test_packages=(
     weston openbox wmctrl qt6ct qt6-gtk-platformtheme at-spi2-core python3-pyatspi dbus
     orca speech-dispatcher speech-dispatcher-espeak-ng kwin-wayland sway
     python3-matplotlib
+    # the help page's ratio lookup is run by a test
+    nodejs
     # a FUSE file system whose server a test ends under a running save, as a
     # pulled stick's FUSE driver ends
     bindfs

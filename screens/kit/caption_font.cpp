@@ -3,23 +3,16 @@
 #include <QFont>
 #include <QString>
 
-namespace velmorad::screens {
+#include "kit/twips.h"
+#include "platform/window_system.h"
 
-QString CaptionFace() {
-#ifdef Q_OS_WIN
-    // Windows has the face only as bitmaps of a few sizes, which draw unlike
-    // the scalable faces the captions were fitted with; Arial is the face
-    // whose metrics Linux's stand-in shares, so the screens look alike.
-    return QStringLiteral("Arial");
-#else
-    return QString::fromLatin1(kCaptionFamily);
-#endif
-}
+namespace velmorad::screens {
 
 QFont CaptionFont(double points) {
     QFont font(CaptionFace());
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points > 0 ? points : kDefaultPointSize);
+    // Drawn at the layout's scale, as the boxes the captions fit are.
+    font.setPointSizeF((points > 0 ? points : kDefaultPointSize) * LayoutScale());
     return font;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 class QFont;
-class QString;
 
 namespace velmorad::screens {
 
@@ -9,10 +8,6 @@ namespace velmorad::screens {
 // for it where it is not installed.
 inline constexpr const char* kCaptionFamily = "MS Sans Serif";
 inline constexpr double kDefaultPointSize = 8.0;
-
-// The face the captions are set in: kCaptionFamily, or on Windows the face
-// whose metrics its stand-ins share.
-[[nodiscard]] QString CaptionFace();
 
 // A caption font of the given size in points; 0 gives the program's default.
 [[nodiscard]] QFont CaptionFont(double points);

@@ -1,11 +1,11 @@
 #include "kit/elements.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QWidget>
 
 #include "kit/caption_font.h"
 #include "kit/command_button.h"
+#include "kit/entry_field.h"
 #include "kit/option_button.h"
 
 namespace velmorad::screens {
@@ -25,7 +25,7 @@ QWidget* Create(const Element& row, QWidget* parent) {
         case ElementKind::Button:
             return new CommandButton(text, parent);
         case ElementKind::TextField:
-            return new QLineEdit(parent);
+            return new EntryField(parent);
         case ElementKind::Option:
             return new OptionButton(text, parent);
         case ElementKind::Frame:

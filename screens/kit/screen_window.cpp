@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "kit/menu_bar.h"
+#include "platform/window_system.h"
 
 namespace velmorad::screens {
 namespace {
@@ -34,23 +35,16 @@ QString ShownTitle(const char* title) {
     return text;
 }
 
-#ifdef Q_OS_WIN
-// Windows lets a frame with a sizing border be maximised, whatever its fixed
-// size; Wine's window managers do likewise.
-constexpr Qt::WindowFlags kFixedSizeFrame = Qt::MSWindowsFixedSizeDialogHint;
-#else
-constexpr Qt::WindowFlags kFixedSizeFrame = {};
-#endif
-
 // A frame that can be closed but neither resized nor maximised; a screen's
 // can be minimised too, a notice's not, as a dialog's cannot.
 constexpr Qt::WindowFlags kNoticeFrame = Qt::Window | Qt::CustomizeWindowHint |
                                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                         Qt::WindowCloseButtonHint | kFixedSizeFrame;
+                                         Qt::WindowCloseButtonHint;
 constexpr Qt::WindowFlags kScreenFrame = kNoticeFrame | Qt::WindowMinimizeButtonHint;
 
 Qt::WindowFlags FrameFlags(const WindowFrame& frame) {
-    const Qt::WindowFlags flags = frame.heardAs == HeardAs::Alert ? kNoticeFrame : kScreenFrame;
+    const Qt::WindowFlags flags =
+        (frame.heardAs == HeardAs::Alert ? kNoticeFrame : kScreenFrame) | FixedSizeFrameHint();
     return frame.dialog ? (flags & ~Qt::WindowType_Mask) | Qt::Dialog : flags;
 }
 
@@ -87,8 +81,8 @@ ScreenWindow::ScreenWindow(const WindowFrame& frame)
     // Qt's geometry of a top-level window is its inside, menu bar included.
     const QRect clientArea = ToPixels(frame.client);
     setFixedSize(clientArea.width(), clientArea.height() + menuHeight);
-    setGeometry(clientArea.x(), clientArea.y() - menuHeight, clientArea.width(),
-                clientArea.height() + menuHeight);
+    setGeometry(PlacedInAvailableArea({clientArea.x(), clientArea.y() - menuHeight,
+                                       clientArea.width(), clientArea.height() + menuHeight}));
 }
 
 void ScreenWindow::display() {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "kit/caption_font.h"
+#include "platform/window_system.h"
 
 namespace velmorad::screens {
 namespace {

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QString>
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "platform/error_line.h"
@@ -26,17 +28,48 @@
 namespace velmorad::screens {
 namespace {
 
+// The row for an answer that no other row names, each table's last.
+constexpr int kOtherStatus = -1;
+
 #ifdef Q_OS_WIN
-// How the failure names the viewer: Windows' own, chosen by the user.
-constexpr const char* kViewerDescription = "for HTML pages";
 // The program comes installed by its setup or unpacked from the zip.
-constexpr const char* kRemedy =
-    "Make sure a web browser is installed, and install the program again (or unpack it with "
-    "its help folder beside velmorad.exe), then choose Help again.";
+constexpr const char* kReinstall =
+    "Install the program again (or unpack it with its help folder beside velmorad.exe), then "
+    "choose Help again.";
+
+struct HelpAdviceRow {
+    int status;
+    const char* what;
+    const char* remedy;
+};
+
+// What the shell's answer means, for the notice: it has no program for HTML
+// pages, the document is missing, or the program it has could not start.
+constexpr std::array kViewerAdvice = {
+    HelpAdviceRow{SE_ERR_NOASSOC,
+                  "No program to show the help is set up: Windows has no program for HTML pages.",
+                  "Install a web browser, or choose one in Windows' settings as the default for "
+                  "HTML pages, then choose Help again."},
+    HelpAdviceRow{SE_ERR_ASSOCINCOMPLETE,
+                  "No program to show the help is set up: Windows' program for HTML pages is not "
+                  "set up whole.",
+                  "Choose a web browser in Windows' settings as the default for HTML pages, then "
+                  "choose Help again."},
+    HelpAdviceRow{ERROR_FILE_NOT_FOUND, "No help can be shown: the help document is missing.",
+                  kReinstall},
+    HelpAdviceRow{ERROR_PATH_NOT_FOUND, "No help can be shown: the help folder is missing.",
+                  kReinstall},
+    HelpAdviceRow{kOtherStatus,
+                  "No help can be shown: the program Windows has for HTML pages could not be "
+                  "started.",
+                  "Start the web browser by itself to see why it fails, or choose another in "
+                  "Windows' settings as the default for HTML pages, then choose Help again."},
+};
 
 // Current Windows has no winhelp.exe for velmorad.hlp: the HTML document
-// opens in the user's default viewer, in a normal window.
-bool StartViewer(const QString& document) {
+// opens in the user's default viewer, in a normal window. The shell's answer:
+// above 32 when it opened the document, else what failed.
+int StartViewer(const QString& document) {
     const std::wstring file = QDir::toNativeSeparators(document).toStdWString();
     // The shell may hand the document on through COM, which the thread must
     // have; Qt's Windows platform has set it up already, other platforms not.
@@ -47,17 +80,65 @@ bool StartViewer(const QString& document) {
     if (SUCCEEDED(com)) {
         ::CoUninitialize();
     }
-    return started > 32;  // the documented test of ShellExecute's success
+    return static_cast<int>(started);
 }
+
+// The documented test of ShellExecute's success.
+constexpr int kLastFailure = 32;
 #else
 // The desktop's opener, which hands the document to the user's viewer.
 constexpr const char* kOpener = "xdg-open";
-constexpr const char* kRemedy =
-    "Install a web browser and the desktop's xdg-utils (which provide xdg-open), then choose "
-    "Help again.";
 
 // The watcher's status when the opener could not be run at all.
 constexpr int kNotRun = 127;
+
+struct HelpAdviceRow {
+    int status;
+    const char* what;
+    const char* remedy;
+    const char* line;  // for standard error, after the status
+};
+
+// What the opener's status means, for the notice and standard error
+// (xdg-open's statuses: 2 the document is missing, 3 no program is set up
+// for it, 4 the program failed).
+constexpr std::array kViewerAdvice = {
+    HelpAdviceRow{kNotRun, "No help can be shown: the help viewer xdg-open could not be started.",
+                  "Install a web browser and the desktop's xdg-utils (which provide xdg-open), "
+                  "then choose Help again.",
+                  "could not be started"},
+    HelpAdviceRow{2, "No help can be shown: xdg-open did not find the help document.",
+                  "Install the program again, then choose Help again.",
+                  "did not find the help document"},
+    HelpAdviceRow{3,
+                  "No program to show the help is set up: xdg-open found none to open the help's "
+                  "HTML pages.",
+                  "Install a web browser (for example firefox-esr or chromium), or set one as the "
+                  "desktop's default for web pages, then choose Help again.",
+                  "found no program to show the help's HTML pages"},
+    HelpAdviceRow{4,
+                  "No help can be shown: the web browser that xdg-open started for the help's "
+                  "HTML pages failed.",
+                  "Start the desktop's web browser by itself to see why it fails (some refuse to "
+                  "run as root), or set another web browser as the desktop's default for web "
+                  "pages, then choose Help again.",
+                  "started a web browser that failed"},
+    HelpAdviceRow{kOtherStatus, "No help can be shown: xdg-open failed.",
+                  "Install a web browser and the desktop's xdg-utils (which provide xdg-open), "
+                  "then choose Help again.",
+                  "failed"},
+};
+
+#endif
+
+// The table's row for the answer, or its last.
+const HelpAdviceRow& AdviceRowOf(int status) {
+    const auto row = std::find_if(kViewerAdvice.begin(), kViewerAdvice.end(),
+                                  [status](const HelpAdviceRow& r) { return r.status == status; });
+    return row != kViewerAdvice.end() ? *row : kViewerAdvice.back();
+}
+
+#ifndef Q_OS_WIN
 constexpr long kWatchStepNanoseconds = 50'000'000;
 constexpr int kWatchSteps = kHelpWatchSeconds * 20;
 
@@ -66,7 +147,9 @@ constexpr int kWatchSteps = kHelpWatchSeconds * 20;
 // with 0 leaving it running (it then belongs to the system, not the program).
 // Only calls that are safe between fork and exec.
 [[noreturn]] void Watch(const char* opener, char* const* arguments) {
-    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+    // The opener and the viewer it starts take no handler or ignored signal
+    // of the program's.
+    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGPIPE, SIGXFSZ}) {
         std::signal(signalNumber, SIG_DFL);
     }
     const pid_t viewer = ::fork();
@@ -88,23 +171,13 @@ constexpr int kWatchSteps = kHelpWatchSeconds * 20;
     ::_exit(0);
 }
 
-// xdg-open's statuses that mean it had nothing to open the document with
-// (3: no viewer, 4: the viewer failed) or could not find it (2).
+// The failure of an opener that ended with a status other than 0.
 Failure OpenerFailure(int status) {
-    if (status == kNotRun) {
-        TellOnStandardError(std::string("the help viewer ") + kOpener +
-                            " could not be started; no help is shown");
-        return {std::string("No help can be shown: the help viewer ") + kOpener +
-                    " could not be started.",
-                kRemedy};
-    }
-    TellOnStandardError(std::string(kOpener) + " ended with status " + std::to_string(status) +
-                        " and opened no help viewer; no help is shown");
-    return {"No program to show the help is set up: " + std::string(kOpener) +
-                " found none to open the help's HTML pages (it ended with status " +
-                std::to_string(status) + ").",
-            "Install a web browser (for example firefox-esr or chromium), or set one as the "
-            "desktop's default for web pages, then choose Help again."};
+    const std::string said = status == kNotRun ? std::string("the help viewer ") + kOpener
+                                               : std::string(kOpener) + " ended with status " +
+                                                     std::to_string(status) + " and";
+    TellOnStandardError(said + " " + AdviceRowOf(status).line + "; no help is shown");
+    return HelpFailureOf(status);
 }
 
 // Watches the watcher from the screens' thread until it ends, which is within
@@ -129,6 +202,17 @@ void TellWhenWatched(QWidget& client, pid_t watcher, std::function<void(const Fa
 
 }  // namespace
 
+Failure HelpFailureOf(int status) {
+    const HelpAdviceRow& row = AdviceRowOf(status);
+    if (row.status == status) {
+        return {row.what, row.remedy};
+    }
+    // An answer no row names is told as it came, for whoever mends the desktop.
+    std::string what = row.what;
+    what.insert(what.size() - 1, " (status " + std::to_string(status) + ")");
+    return {what, row.remedy};
+}
+
 QString HelpDocumentPath() {
 #ifdef Q_OS_WIN
     // The unpacked folder holds the help folder beside the program.
@@ -141,15 +225,13 @@ QString HelpDocumentPath() {
 
 void StartHelpViewer([[maybe_unused]] QWidget& client, std::function<void(const Failure&)> told) {
 #ifdef Q_OS_WIN
-    if (StartViewer(HelpDocumentPath())) {
+    const int answer = StartViewer(HelpDocumentPath());
+    if (answer > kLastFailure) {
         told({});
         return;
     }
-    TellOnStandardError(std::string("the help viewer ") + kViewerDescription +
-                        " could not be started; no help is shown");
-    told({std::string("No help can be shown: the help viewer ") + kViewerDescription +
-              " could not be started.",
-          kRemedy});
+    TellOnStandardError("the help viewer for HTML pages could not be started; no help is shown");
+    told(HelpFailureOf(answer));
 #else
     // An argument list, never a command line for a shell; made before the
     // fork, as the child may not allocate.

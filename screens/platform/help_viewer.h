@@ -27,4 +27,9 @@ inline constexpr int kHelpWatchSeconds = 5;
 // failure for the user.
 void StartHelpViewer(QWidget& client, std::function<void(const Failure&)> told);
 
+// The failure told for the opener's answer (on Linux xdg-open's exit status,
+// on Windows the shell's code of a failed open), from the system's one
+// table; an answer that no row names gets the last row, with the answer.
+[[nodiscard]] Failure HelpFailureOf(int status);
+
 }  // namespace velmorad::screens

@@ -20,6 +20,10 @@ void PrepareProcess() {
         }
     }
     std::signal(SIGXFSZ, SIG_IGN);
+    // A standard error whose reader has gone (a launcher that piped the
+    // output and ended) fails each write with EPIPE, and the line is dropped,
+    // instead of the first of Qt's warnings or the program's lines ending it.
+    std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 

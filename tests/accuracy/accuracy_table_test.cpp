@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -16,6 +17,7 @@ using velmorad::accuracy::CmOverCColumn;
 using velmorad::accuracy::ColumnCount;
 using velmorad::accuracy::CompletedRow;
 using velmorad::accuracy::ConfigurationColumn;
+using velmorad::accuracy::DistanceColumn;
 using velmorad::accuracy::ErEffEvenColumn;
 using velmorad::accuracy::ErEffOddColumn;
 using velmorad::accuracy::EstimateFor;
@@ -26,13 +28,17 @@ using velmorad::accuracy::H2aColumn;
 using velmorad::accuracy::H2bColumn;
 using velmorad::accuracy::H2Column;
 using velmorad::accuracy::KbFieldColumn;
+using velmorad::accuracy::KbLimitColumn;
+using velmorad::accuracy::KbUncertaintyColumn;
 using velmorad::accuracy::KfFieldColumn;
 using velmorad::accuracy::kHeader;
 using velmorad::accuracy::LmOverLColumn;
 using velmorad::accuracy::SplitCells;
+using velmorad::accuracy::WidthColumn;
 
-// The solver's figures after ratio: the modes' permittivities, Lm/L, Cm/C, kf.
-constexpr const char* kSolverFigures = ",3.1,2.9,0.6,0.4,0.1";
+// The solver's figures after ratio: the modes' permittivities, Lm/L, Cm/C, kf,
+// and no second pixel.
+constexpr const char* kSolverFigures = ",3.1,2.9,0.6,0.4,0.1,,";
 
 // A row's columns before kb_field, with kb_field 0.25 and no estimate yet.
 std::vector<std::string> Row(const std::string& entries) {
@@ -82,13 +88,14 @@ TEST(AccuracyTable, RefusesRowsThatAreNoEntries) {
 // Estimate and ratio are written; the solver's figures after them pass
 // through as they are, empty ones included.
 TEST(AccuracyTable, CompletesEstimateAndRatio) {
-    EXPECT_EQ(CompletedRow("microstrip,12.6,1.4,4.3,10,10,,,,,,10,0.25,,,3.1,2.9,0.6,0.4,0.1"),
-              "microstrip,12.6,1.4,4.3,10,10,,,,,,10,0.25,0.5,2,3.1,2.9,0.6,0.4,0.1");
     EXPECT_EQ(
-        CompletedRow("embedded_microstrip,8.4,1.4,4.3,10,10,,,,,4.2,10,0.3,0.7,9,,,0.6,0.6,0"),
+        CompletedRow("microstrip,12.6,1.4,4.3,10,10,,,,,,10,0.25,,,3.1,2.9,0.6,0.4,0.1,0.27,0.01"),
+        "microstrip,12.6,1.4,4.3,10,10,,,,,,10,0.25,0.5,2,3.1,2.9,0.6,0.4,0.1,0.27,0.01");
+    EXPECT_EQ(
+        CompletedRow("embedded_microstrip,8.4,1.4,4.3,10,10,,,,,4.2,10,0.3,0.7,9,,,0.6,0.6,0,,"),
         "embedded_microstrip,8.4,1.4,4.3,10,10,,,,,4.2,10,0.3,0.5,1.6666666666666667,,,"
-        "0.6,0.6,0");
-    EXPECT_THROW(CompletedRow("microstrip,12.6,1.4,4.3,10,10,,,,,,10,high,,,3.1,2.9,0.6,0.4,0.1"),
+        "0.6,0.6,0,,");
+    EXPECT_THROW(CompletedRow("microstrip,12.6,1.4,4.3,10,10,,,,,,10,high,,,3.1,2.9,0.6,0.4,0.1,,"),
                  std::invalid_argument);
     EXPECT_THROW(CompletedRow("microstrip,12.6,1.4,4.3,10,10,,,,,,10,0.25,,"),
                  std::invalid_argument);
@@ -120,6 +127,29 @@ void ExpectOneSetOfSolverFigures(const std::vector<std::string>& cells) {
     EXPECT_EQ(cells[ErEffEvenColumn].empty() && cells[ErEffOddColumn].empty(), !oneHeight);
 }
 
+// A pair closer than twice its width, solved on two pixels one twice the
+// other, carries Kb on an infinitely fine grid one step beyond the finer
+// solve and a third of the step as its uncertainty. kb_field is one of the
+// two solves, so the limit lies one step from it (the second pixel coarser)
+// or two (finer). Wider pairs leave both cells empty.
+void ExpectGridLimit(const std::vector<std::string>& cells) {
+    ASSERT_EQ(cells.size(), ColumnCount);
+    const bool limited = !cells[KbLimitColumn].empty();
+    EXPECT_EQ(limited, !cells[KbUncertaintyColumn].empty());
+    if (!limited) {
+        return;
+    }
+    EXPECT_LT(Number(cells[DistanceColumn]), 2 * Number(cells[WidthColumn]));
+    const double kb = Number(cells[KbFieldColumn]);
+    const double distance = std::abs(Number(cells[KbLimitColumn]) - kb);
+    const double step = 3 * Number(cells[KbUncertaintyColumn]);
+    EXPECT_GT(step, 0);
+    const double tolerance = 2e-4 * kb;
+    EXPECT_TRUE(std::abs(distance - step) < tolerance || std::abs(distance - 2 * step) < tolerance)
+        << "kb_limit " << cells[KbLimitColumn] << " lies neither one nor two steps of " << step
+        << " from kb_field " << cells[KbFieldColumn];
+}
+
 // The committed comparison, which the help's charts are drawn from, holds
 // the estimate of the calc library as it is now for every row, and ratio =
 // estimate / kb_field: a change of the formulas shows here.
@@ -139,6 +169,7 @@ TEST(AccuracyTable, CommittedTableHoldsTheCurrentEstimate) {
         SCOPED_TRACE("row " + std::to_string(rows));
         EXPECT_EQ(line, CompletedRow(line));
         ExpectOneSetOfSolverFigures(SplitCells(line));
+        ExpectGridLimit(SplitCells(line));
     }
     EXPECT_GT(rows, 0);
 }

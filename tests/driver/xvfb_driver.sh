@@ -202,12 +202,13 @@ session_end() {
 # on a loaded machine a program connecting during that reset is refused.
 # -r: no auto-repeat; a loaded machine may hold a key down between the press
 # and the release the driver sends, long enough for the server to repeat it.
-# start_x [DEPTH]: its screen has DEPTH bits a pixel, 24 unless given.
+# start_x [DEPTH [SIZE]]: its screen has DEPTH bits a pixel, 24 unless given,
+# and SIZE (WIDTHxHEIGHT) pixels, 1280x1024 unless given.
 start_x() {
-    local attempt depth=${1:-24}
+    local attempt depth=${1:-24} size=${2:-1280x1024}
     for attempt in 1 2 3 4 5; do
         local number=$((1000 + RANDOM % 30000))
-        Xvfb ":$number" -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp -noreset -r \
+        Xvfb ":$number" -displayfd 3 -screen 0 "${size}x$depth" -nolisten tcp -noreset -r \
             3>"$work/display" >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         wait_until "$x_timeout" x_settled || true
@@ -361,6 +362,14 @@ window_geometry() {
         awk -F= '{v[$1] = $2} END {print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]}'
 }
 
+# How many pixels a window may lie off the geometry's place: none, but where
+# a script scales the geometry itself (Qt rounds a scaled window its own way).
+geometry_slack=0
+near() {
+    local off=$(($1 - $2))
+    [ "${off#-}" -le "$geometry_slack" ]
+}
+
 # find_screen NAME: the screen is the visible window of its title whose
 # client area lies where screen_client puts it; a menu bar adds to the
 # window's top. Without a window manager a window is exactly where the
@@ -371,7 +380,7 @@ find_screen() {
     read -r left top width height < <(screen_client "$name")
     for id in $(xdo search --onlyvisible --name "$title" 2>/dev/null); do
         read -r wx wy wwidth wheight < <(window_geometry "$id")
-        if [ "$wx" = "$left" ] && [ "$wwidth" = "$width" ] && [ "$((wy + wheight))" = "$((top + height))" ]; then
+        if near "$wx" "$left" && near "$wwidth" "$width" && near "$((wy + wheight))" "$((top + height))"; then
             current_screen=$name
             window=$id
             window_menu=$((wheight - height))

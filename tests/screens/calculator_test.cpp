@@ -1,5 +1,6 @@
 // What happens on a calculator screen: the Yes/No pair as restored from the
-// value file, Calculate and its results, the missing-data notice.
+// value file, Calculate and its results, the missing-data notice, the keypad's
+// decimal key in the entry fields.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void calculateShowsTheEstimate();
     void missingDataShowsOneNotice_data();
     void missingDataShowsOneNotice();
+    void keypadDecimalKeyTypesThePoint_data();
+    void keypadDecimalKeyTypesThePoint();
 };
 
 void CalculatorTest::restoredOptionsActLikeAClick_data() {
@@ -217,6 +220,41 @@ void CalculatorTest::missingDataShowsOneNotice() {
     QCOMPARE(run.visibleMainScreen(), u"config"_s);
     QCOMPARE(Text(run, screen, u"Text11"_s), coefficient);
     QCOMPARE(Text(run, screen, spoilt.section(u'=', 0, 0)), spoilt.section(u'=', 1));
+}
+
+void CalculatorTest::keypadDecimalKeyTypesThePoint_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("keypad comma (German, French: KP_Separator)")
+        << int(Qt::Key_Comma) << u","_s << true << u"4.5"_s;
+    QTest::newRow("keypad point (KP_Decimal)") << int(Qt::Key_Period) << u"."_s << true << u"4.5"_s;
+    QTest::newRow("keypad key whose text is a comma")
+        << int(Qt::Key_unknown) << u","_s << true << u"4.5"_s;
+    QTest::newRow("main keyboard comma stays a comma")
+        << int(Qt::Key_Comma) << u","_s << false << u"4,5"_s;
+    QTest::newRow("main keyboard point") << int(Qt::Key_Period) << u"."_s << false << u"4.5"_s;
+    QTest::newRow("keypad digit") << int(Qt::Key_7) << u"7"_s << true << u"475"_s;
+}
+
+void CalculatorTest::keypadDecimalKeyTypesThePoint() {
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(bool, keypad);
+    QFETCH(QString, typed);
+    FlowHarness run;
+    run.startRun();
+    const QString played = run.play({kAgree, ChooserButton(u"micro"_s)});
+    QVERIFY2(played.isEmpty(), qPrintable(played));
+    QLineEdit& field = *run.control<QLineEdit>(u"micro"_s, u"Text1"_s);
+    const Qt::KeyboardModifiers modifiers = keypad ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(&field, Qt::Key_4, modifiers);
+    QTest::sendKeyEvent(QTest::Press, &field, static_cast<Qt::Key>(key), text, modifiers);
+    QTest::sendKeyEvent(QTest::Release, &field, static_cast<Qt::Key>(key), text, modifiers);
+    QTest::keyClick(&field, Qt::Key_5, modifiers);
+    QCOMPARE(field.text(), typed);
 }
 
 }  // namespace velmorad::screens::testing

@@ -243,6 +243,10 @@ void LayoutTest::windowsHoldTheirClientAreas() {
     const int barHeight = window->helpAction() ? window->menuBar()->height() : 0;
     QCOMPARE(window->height(), clientSize.height() + barHeight);
     QCOMPARE(client->geometry(), QRect(QPoint(0, barHeight), clientSize));
+    // The layout is scaled to fit a small screen by the largest window's size.
+    QVERIFY2(window->width() <= ToPixels(kLargestWindow.width) &&
+                 window->height() <= ToPixels(kLargestWindow.height),
+             "larger than kLargestWindow");
     // Every control lies inside; of a picture box, the part its picture fills.
     for (const QWidget* control : client->findChildren<QWidget*>()) {
         const auto* picture = qobject_cast<const PictureBox*>(control);

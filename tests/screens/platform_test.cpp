@@ -17,10 +17,14 @@
 #include "flow_harness.h"
 #include "platform/error_line.h"
 #include "platform/help_viewer.h"
+#include "platform/print_system.h"
 #include "platform/screen_printer.h"
 #include "printing/page_printer.h"
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
 #include <csignal>
 #endif
 
@@ -113,6 +117,10 @@ private Q_SLOTS:
     void helpWithoutAnyViewerSaysSoOnce();
     void helpOpenerEndingIsWatched_data();
     void helpOpenerEndingIsWatched();
+    void helpAdviceFollowsTheAnswer_data();
+    void helpAdviceFollowsTheAnswer();
+    void noPrinterAdviceFollowsTheCause_data();
+    void noPrinterAdviceFollowsTheCause();
     void printFormPrintsTheScreenAsItIs_data();
     void printFormPrintsTheScreenAsItIs();
     void errorLinesShowTheirBytesHarmlessly_data();
@@ -193,25 +201,38 @@ void PlatformTest::helpWithoutAnyViewerSaysSoOnce() {
 void PlatformTest::helpOpenerEndingIsWatched_data() {
     QTest::addColumn<QByteArray>("opener");
     QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("advice");  // a part of the remedy
     QTest::addColumn<bool>("leftRunning");
-    QTest::newRow("handed to a viewer, status 0") << QByteArray("exit 0") << QString() << false;
+    QTest::newRow("handed to a viewer, status 0")
+        << QByteArray("exit 0") << QString() << QString() << false;
     QTest::newRow("no viewer set up, status 3")
-        << QByteArray("exit 3") << u"No program to show the help is set up"_s << false;
+        << QByteArray("exit 3") << u"No program to show the help is set up"_s
+        << u"Install a web browser"_s << false;
     QTest::newRow("the viewer failed, status 4")
-        << QByteArray("exit 4") << u"No program to show the help is set up"_s << false;
+        << QByteArray("exit 4")
+        << u"No help can be shown: the web browser that xdg-open started for the help's HTML "
+           "pages failed."_s
+        << u"Start the desktop's web browser by itself"_s << false;
+    QTest::newRow("the document is missing, status 2")
+        << QByteArray("exit 2") << u"No help can be shown: xdg-open did not find the help"_s
+        << u"Install the program again"_s << false;
+    QTest::newRow("a status no row names, 1")
+        << QByteArray("exit 1") << u"No help can be shown: xdg-open failed (status 1)."_s
+        << u"xdg-utils"_s << false;
     QTest::newRow("the viewer keeps running")
-        << QByteArray("echo $$ > \"$0.pid\"; exec sleep 300") << QString() << true;
+        << QByteArray("echo $$ > \"$0.pid\"; exec sleep 300") << QString() << QString() << true;
 }
 
 // The real opener's end, as xdg-open ends on a desktop without a viewer or
-// runs on as the viewer itself: a failing end is told once, with what to
-// install; a viewer that runs on is told nothing and left running.
+// runs on as the viewer itself: a failing end is told once, with advice that
+// follows its status; a viewer that runs on is told nothing and left running.
 void PlatformTest::helpOpenerEndingIsWatched() {
 #ifdef Q_OS_WIN
     QSKIP("Windows' shell answers at once whether it opened the document");
 #else
     QFETCH(QByteArray, opener);
     QFETCH(QString, told);
+    QFETCH(QString, advice);
     QFETCH(bool, leftRunning);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -230,7 +251,7 @@ void PlatformTest::helpOpenerEndingIsWatched() {
         QCOMPARE(lines, QString());
     } else {
         QVERIFY2(QString::fromStdString(failure->what).startsWith(told), failure->what.c_str());
-        QVERIFY2(failure->remedy.find("web browser") != std::string::npos, failure->remedy.c_str());
+        QVERIFY2(QString::fromStdString(failure->remedy).contains(advice), failure->remedy.c_str());
         QCOMPARE(lines.count(u'\n'), 1);
     }
     if (leftRunning) {
@@ -247,6 +268,111 @@ void PlatformTest::helpOpenerEndingIsWatched() {
         ::kill(static_cast<pid_t>(pid), SIGTERM);
     }
 #endif
+}
+
+// Each row of the system's table from the opener's answer to the advice: no
+// program set up, one that failed, the document missing, any other answer.
+void PlatformTest::helpAdviceFollowsTheAnswer_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("advice");  // a part of the remedy
+#ifdef Q_OS_WIN
+    QTest::newRow("no program for HTML pages (SE_ERR_NOASSOC)")
+        << int(SE_ERR_NOASSOC) << u"No program to show the help is set up"_s
+        << u"Install a web browser"_s;
+    QTest::newRow("a program set up in part (SE_ERR_ASSOCINCOMPLETE)")
+        << int(SE_ERR_ASSOCINCOMPLETE) << u"No program to show the help is set up"_s
+        << u"Choose a web browser"_s;
+    QTest::newRow("the document missing (ERROR_FILE_NOT_FOUND)")
+        << int(ERROR_FILE_NOT_FOUND) << u"No help can be shown: the help document is missing"_s
+        << u"Install the program again"_s;
+    QTest::newRow("the help folder missing (ERROR_PATH_NOT_FOUND)")
+        << int(ERROR_PATH_NOT_FOUND) << u"No help can be shown: the help folder is missing"_s
+        << u"Install the program again"_s;
+    QTest::newRow("the program failed to start (SE_ERR_ACCESSDENIED)")
+        << int(SE_ERR_ACCESSDENIED)
+        << u"No help can be shown: the program Windows has for HTML pages could not be started "
+           "(status 5)."_s
+        << u"Start the web browser by itself"_s;
+#else
+    QTest::newRow("xdg-open not run, 127")
+        << 127 << u"No help can be shown: the help viewer xdg-open could not be started."_s
+        << u"xdg-utils"_s;
+    QTest::newRow("the document missing, 2")
+        << 2 << u"No help can be shown: xdg-open did not find the help document."_s
+        << u"Install the program again"_s;
+    QTest::newRow("no program set up, 3")
+        << 3 << u"No program to show the help is set up: xdg-open found none"_s
+        << u"Install a web browser"_s;
+    QTest::newRow("the program failed, 4")
+        << 4 << u"No help can be shown: the web browser that xdg-open started"_s
+        << u"Start the desktop's web browser by itself to see why it fails"_s;
+    QTest::newRow("any other status, 1")
+        << 1 << u"No help can be shown: xdg-open failed (status 1)."_s << u"xdg-utils"_s;
+#endif
+}
+
+void PlatformTest::helpAdviceFollowsTheAnswer() {
+    QFETCH(int, status);
+    QFETCH(QString, told);
+    QFETCH(QString, advice);
+    const Failure failure = HelpFailureOf(status);
+    QVERIFY2(QString::fromStdString(failure.what).startsWith(told), failure.what.c_str());
+    QVERIFY2(QString::fromStdString(failure.remedy).contains(advice), failure.remedy.c_str());
+    QVERIFY2(failure.remedy.ends_with("then choose Help again."), failure.remedy.c_str());
+}
+
+// Each row of the system's table from why no default printer was found to
+// the advice, from the error the print server's connection (or the
+// spooler) gave.
+void PlatformTest::noPrinterAdviceFollowsTheCause_data() {
+    QTest::addColumn<int>("error");  // 0: the print system answered
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("advice");  // a part of the remedy
+    QTest::addColumn<QString>("line");
+#ifdef Q_OS_WIN
+    QTest::newRow("none set up (ERROR_FILE_NOT_FOUND)")
+        << int(ERROR_FILE_NOT_FOUND) << u"no printer is set up (why)."_s << u"Add a printer"_s
+        << u"no default printer is set up (why); the screen was not printed"_s;
+    QTest::newRow("the spooler stopped (RPC_S_SERVER_UNAVAILABLE)")
+        << int(RPC_S_SERVER_UNAVAILABLE) << u"Windows' print spooler is not running (why)."_s
+        << u"Start the Print Spooler service"_s
+        << u"the print spooler is not running (why); the screen was not printed"_s;
+    QTest::newRow("the spooler did not answer (ERROR_ACCESS_DENIED)")
+        << int(ERROR_ACCESS_DENIED) << u"Windows' print spooler did not answer (why)."_s
+        << u"Restart the Print Spooler service"_s
+        << u"the print spooler did not answer (why); the screen was not printed"_s;
+#else
+    QTest::newRow("none set up: the server answered")
+        << 0 << u"no printer is set up (why)."_s << u"Add a printer"_s
+        << u"no default printer is set up (why); the screen was not printed"_s;
+    QTest::newRow("not running: its socket refuses (ECONNREFUSED)")
+        << ECONNREFUSED << u"the print server is not running (why)."_s
+        << u"Start the print server (CUPS)"_s
+        << u"the print server is not running (why); the screen was not printed"_s;
+    QTest::newRow("not running: no socket (ENOENT)")
+        << ENOENT << u"the print server is not running (why)."_s
+        << u"Start the print server (CUPS)"_s
+        << u"the print server is not running (why); the screen was not printed"_s;
+    QTest::newRow("unreachable (EHOSTUNREACH)")
+        << EHOSTUNREACH << u"the print server cannot be reached (why)."_s << u"can be reached"_s
+        << u"the print server cannot be reached (why); the screen was not printed"_s;
+#endif
+}
+
+void PlatformTest::noPrinterAdviceFollowsTheCause() {
+    QFETCH(int, error);
+    QFETCH(QString, what);
+    QFETCH(QString, advice);
+    QFETCH(QString, line);
+    const NoPrinter kind = error == 0 ? NoPrinter::NoneSetUp : NoPrinterOfError(error);
+    const NoPrinterAdvice told = AdviceFor({kind, "why"});
+    QCOMPARE(QString::fromStdString(told.what), what);
+    QVERIFY2(QString::fromStdString(told.remedy).contains(advice), told.remedy.c_str());
+    QVERIFY2(told.remedy.ends_with("then press Print Form again."), told.remedy.c_str());
+    QCOMPARE(QString::fromStdString(told.errorLine), line);
+    // Without the system's words, as when the server answered that it has none.
+    QVERIFY(!AdviceFor({kind, {}}).what.ends_with(")."));
 }
 
 void PlatformTest::printFormPrintsTheScreenAsItIs_data() {

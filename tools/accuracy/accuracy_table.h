@@ -12,10 +12,13 @@ namespace velmorad::accuracy {
 // near-end coefficient, estimate the program's, ratio = estimate / kb_field.
 // The solver's other figures follow: the even and odd modes' effective
 // permittivities (empty for a pair at two heights), Lm/L, Cm/C and the
-// far-end coefficient kf_field = (Lm/L - Cm/C) / 2.
+// far-end coefficient kf_field = (Lm/L - Cm/C) / 2; then, for pairs solved
+// on two pixels, Kb on an infinitely fine grid and its uncertainty (empty
+// for the others).
 inline constexpr std::string_view kHeader =
     "configuration,w_mil,t_mil,er,h1_mil,h2_mil,h1a_mil,h1b_mil,h2a_mil,h2b_mil,cover_mil,d_mil,"
-    "kb_field,estimate,ratio,er_eff_even,er_eff_odd,lm_over_l,cm_over_c,kf_field";
+    "kb_field,estimate,ratio,er_eff_even,er_eff_odd,lm_over_l,cm_over_c,kf_field,kb_limit,"
+    "kb_uncertainty";
 
 // Column numbers of kHeader, counted from 0.
 enum Column : std::size_t {
@@ -39,6 +42,8 @@ enum Column : std::size_t {
     LmOverLColumn,
     CmOverCColumn,
     KfFieldColumn,
+    KbLimitColumn,
+    KbUncertaintyColumn,
     ColumnCount
 };
 

@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Draws the help document's accuracy charts from the field-solver table.
 
-One SVG per cross-section: above, the field solver's near-end coefficient and
-the program's estimate against D/H; below, their ratio with the band of
-+-20 %. Needs python3-matplotlib (Debian). The output is the same bytes on
+One SVG per cross-section, for the boards of the first study (H = 7 mil,
+1 oz copper, Er 4.3 and 3.0; stripline centred, or the pair at two heights):
+above, the field solver's near-end coefficient and the program's estimate
+against D/H; below, their ratio with the band of +-20 %. The rows of other
+copper, Er, heights and offsets are the help's form's and its figures'. Needs python3-matplotlib (Debian). The output is the same bytes on
 every run, so that the committed charts can be checked against the table:
 
     tools/accuracy/charts.py [--csv docs/accuracy/field-solver.csv] [--out docs/help]
@@ -61,6 +63,16 @@ def read_table(path):
     return list(csv.DictReader(lines))
 
 
+def charted(row):
+    """The boards of the first study, which the charts show."""
+    if row["t_mil"] != "1.4" or reference_height(row) != 7 or row["er"] not in ("4.3", "3"):
+        return False
+    if row["configuration"] == "stripline":
+        one_layer = row["h1b_mil"] == row["h2b_mil"]
+        return row["h1a_mil"] == row["h1b_mil"] or not one_layer
+    return True
+
+
 def heights_label(row):
     """The entries that the estimate reads besides D (and Er, which it does not
     use once the delay ratio is 1)."""
@@ -75,14 +87,17 @@ def heights_label(row):
 # Each series has its own marker and line style as well as its colour, so
 # that a grey print tells them apart; markers alternate filled and open, the
 # open ones larger, so that a series lying on another stays visible.
-MARKERS = ("o", "s", "^", "D", "v", "P", "X", "*")
+MARKERS = ("o", "s", "^", "D", "v", "P", "X", "*", "h")
 LINE_STYLES = ("-", "--", "-.", ":", (0, (5, 1, 1, 1)), (0, (3, 1, 1, 1, 1, 1)),
-               (0, (1, 1)), (0, (6, 2)))
+               (0, (1, 1)), (0, (6, 2)), (0, (4, 1, 4, 3)))
+# Dark colours only, each of them plain in a grey print as well.
+COLOURS = ("#1f4e9c", "#b2261c", "#1e6e30", "#6a2c8e", "#8a4b10", "#a3156f", "#0d6565",
+           "#4d4d4d", "#6b5a00")
 # Text sizes in points; the chart is drawn at the width the help page shows
 # it, so they stay this size on a page 420 px wide.
 FONT_SIZE = 10.5
 LEGEND_SIZE = 10
-PLOTS_HEIGHT = 6.4  # inches, the two plots with their titles and labels
+PLOTS_HEIGHT = 7.0  # inches, the two plots with their titles and labels
 
 
 def series_style(index, colour):
@@ -105,8 +120,8 @@ def draw(pyplot, ticker, configuration, rows, out):
     for row in sorted(rows, key=order):
         series.setdefault(series_label(row), []).append(row)
     figure, (values, ratios) = pyplot.subplots(
-        2, 1, figsize=(5.1, PLOTS_HEIGHT), sharex=True, gridspec_kw={"height_ratios": [3, 2]})
-    colours = pyplot.rcParams["axes.prop_cycle"].by_key()["color"]
+        2, 1, figsize=(5.1, PLOTS_HEIGHT), sharex=True, gridspec_kw={"height_ratios": [1, 1]})
+    colours = COLOURS
     # The estimate depends on the heights and D alone: one curve for each set
     # of heights, black, without markers, its dashes long.
     estimates = {}
@@ -127,13 +142,17 @@ def draw(pyplot, ticker, configuration, rows, out):
     values.set_ylabel("near-end coefficient Kb")
     values.set_title(f"{TITLES[configuration]}: estimate and field solver")
     values.grid(True, which="both", linewidth=0.4, alpha=0.5)
-    band = ratios.axhspan(0.8, 1.2, color="#2ca02c", alpha=0.15, linewidth=0,
-                          label="band: estimate within \u00b120 % of the solver")
+    # The band is edged by lines as well, which stay plain in a grey print.
+    band = ratios.axhspan(0.8, 1.2, facecolor="#b7dcb7", edgecolor="#1e6e30", linewidth=0.8,
+                          linestyle="--", label="band: estimate within \u00b120 % of the solver")
     ratios.axhline(1, color="black", linewidth=0.8)
     ratios.set_yscale("log")
     low, high = ratios.get_ylim()
-    ratios.yaxis.set_major_locator(ticker.FixedLocator(
-        [t for t in (0.5, 0.7, 1, 1.5, 2, 3, 5, 10, 20, 50, 100) if low <= t <= high]))
+    # Over more than a decade and a half the labels 1.5 and 3 would crowd
+    # their neighbours.
+    ticks = ((0.5, 0.7, 1, 1.5, 2, 3, 5, 10, 20, 50, 100) if high / low < 30
+             else (0.5, 1, 2, 5, 10, 20, 50, 100))
+    ratios.yaxis.set_major_locator(ticker.FixedLocator([t for t in ticks if low <= t <= high]))
     ratios.yaxis.set_major_formatter(ticker.FuncFormatter(lambda v, _: f"{v:g}"))
     ratios.yaxis.set_minor_formatter(ticker.NullFormatter())
     ratios.set_ylabel("estimate / solver\n(above 1: the estimate is higher)")
@@ -171,7 +190,7 @@ def main():
     rows = read_table(args.csv)
     out = pathlib.Path(args.out)
     for configuration in TITLES:
-        members = [r for r in rows if r["configuration"] == configuration]
+        members = [r for r in rows if r["configuration"] == configuration and charted(r)]
         if not members:
             print(f"charts.py: no {configuration} rows in {args.csv}", file=sys.stderr)
             return 1

@@ -7,10 +7,13 @@ backward (near-end) crosstalk coefficient Kb, its modes' effective
 permittivities, Lm/L, Cm/C and far-end coefficient derived from the solver's
 results; the program's own estimate for the same entries (unterminated,
 delay ratio 1) comes from velmorad_accuracy_estimate, which links the calc
-library. Run by hand; it takes about 45 minutes on 6 cores (the microstrip
-solves in their large enclosures take 3 to 5 minutes each, the embedded pairs
-at two heights up to 9):
+library. Run by hand. The first 124 rows took 2591 s on 6 processes; the
+wider rows and the second pixels of the close pairs, 250 solves, about an
+hour on 6 processes of a machine loaded by other work (a microstrip solve at
+the table's pixel takes 40 s unloaded, on a pixel half as large eight times
+as long). The committed rows are taken into a fresh record as they stand:
 
+    tools/accuracy/study.py --seed docs/accuracy/field-solver.csv
     tools/accuracy/study.py --estimator build/test/bin/velmorad_accuracy_estimate --jobs 6
 
 Each solve is appended to the record (--record) as it finishes, and rows
@@ -58,7 +61,7 @@ KB_FLOOR = 1e-4
 
 HEADER = ("configuration,w_mil,t_mil,er,h1_mil,h2_mil,h1a_mil,h1b_mil,h2a_mil,h2b_mil,"
           "cover_mil,d_mil,kb_field,estimate,ratio,er_eff_even,er_eff_odd,lm_over_l,cm_over_c,"
-          "kf_field")
+          "kf_field,kb_limit,kb_uncertainty")
 
 # Pixel (mil) and enclosure (a square box of this many reference heights,
 # the reference height being H, H1 or H1b; a stripline's box as wide and
@@ -77,6 +80,39 @@ def enclosure(row):
     return DEFAULT_BOX[row.configuration]
 
 
+def table_setting(row):
+    """The pixel and enclosure of the table's kb_field."""
+    return row.pixel or DEFAULT_PIXEL[row.configuration], enclosure(row)
+
+
+def close_spacing(row):
+    """Pairs closer than twice their width, where the pixel matters most."""
+    return row.d < 2 * row.w
+
+
+def second_setting(row):
+    """A close pair's other pixel: twice the table's where the row's lengths
+    are whole numbers of it (an eighth of the solve's time), else half."""
+    pixel, box = table_setting(row)
+    try:
+        Drawing(row, 2 * pixel, box)
+        return 2 * pixel, box
+    except ValueError:
+        return pixel / 2, box
+
+
+def grid_limit(kb_at, fine, coarse):
+    """Kb on an infinitely fine grid from two pixels, one twice the other.
+
+    Kb moves by about as much with each halving of the pixel as with the one
+    before, or a little less (its error is of first order: the rows solved on
+    three pixels move by 1.9 to 2.5 times less per halving, orders 0.9 to
+    1.3), so the limit is the fine figure plus the step, and a third of the
+    step covers those orders."""
+    step = kb_at[fine] - kb_at[coarse]
+    return kb_at[fine] + step, abs(step) / 3
+
+
 @dataclasses.dataclass(frozen=True)
 class Row:
     """One solve: the program's entries for one pair of traces."""
@@ -92,6 +128,9 @@ class Row:
     h2b: float = None
     cover: float = None  # embedded microstrip: dielectric above the higher trace
     t: float = COPPER_MIL
+    # The table's pixel (mil) where the cross-section's default does not
+    # divide the row's lengths; about the same fraction of its height.
+    pixel: float = None
 
     def reference_height(self):
         """H of the charts' D/H: the lower trace's height above its plane."""
@@ -164,6 +203,85 @@ def study_rows():
     for w in (7.7, 11.2):
         rows += [Row("stripline", w, 4.3, d, h1a=h, h1b=h, h2a=h, h2b=h)
                  for d in closest(w, (10.5, 14.0, 17.5, 21.0, 28.0))]
+    return rows + wider_rows()
+
+
+def wider_rows():
+    """The boards around the first study's, one parameter changed at a time:
+    copper of 0.7 and 2.8 mil (t/H 0.1 and 0.4), Er 3.7, the heights 4 and
+    10 mil, more embedded widths, stripline off centre and the wide stripline
+    traces out to 6 H1b. The closest edges are 1.4 mil apart, or as far as
+    the copper is thick where that is more. Microstrip and embedded pairs
+    stop short of 5 H, where the enclosure must double; the first study
+    holds the trend there."""
+    rows = []
+    h = 7.0
+
+    def micro(w, ds, er=4.3, t=COPPER_MIL, height=h, pixel=None):
+        return [Row("microstrip", w, er, d, h1=height, h2=height, t=t, pixel=pixel) for d in ds]
+
+    def embedded(w, ds, er=4.3, t=COPPER_MIL, height=h, pixel=None):
+        return [Row("embedded_microstrip", w, er, d, h1=height, h2=height, cover=4.2, t=t,
+                    pixel=pixel) for d in ds]
+
+    def strip(w, ds, near=h, far=h, er=4.3, t=COPPER_MIL, pixel=None):
+        return [Row("stripline", w, er, d, h1a=far, h1b=near, h2a=far, h2b=near, t=t,
+                    pixel=pixel) for d in ds]
+
+    # Microstrip: 2 oz and ½ oz copper (the thin copper on a pixel half as
+    # large, so that it is four pixels thick), Er 3.7 and 3.0 for the wide
+    # trace, and boards 4 and 10 mil thick (10 mil with 2 oz, whose lengths
+    # share a 0.4 mil pixel).
+    rows += micro(4.2, (7.0,), t=2.8)
+    rows += micro(12.6, (15.4, 17.5, 21.0, 28.0), t=2.8)
+    rows += micro(21.0, (23.8, 28.0), t=2.8)
+    rows += micro(4.2, (7.0,), t=0.7, pixel=0.175)
+    rows += micro(12.6, (14.0, 17.5, 21.0), t=0.7, pixel=0.175)
+    rows += micro(21.0, (22.4, 28.0), t=0.7, pixel=0.175)
+    rows += micro(12.6, (14.0, 21.0), er=3.7)
+    rows += micro(21.0, (22.4,), er=3.7)
+    rows += micro(21.0, (22.4, 28.0), er=3.0)
+    rows += micro(4.2, (7.0,), er=3.0)
+    rows += micro(10.0, (11.4, 12.0, 16.0), height=4.0, pixel=0.2)
+    rows += micro(8.0, (9.4,), height=4.0, pixel=0.2)
+    rows += micro(2.4, (8.0,), height=4.0, pixel=0.2)
+    rows += micro(20.0, (22.8, 30.0), t=2.8, height=10.0, pixel=0.4)
+    # Embedded microstrip at one height under 4.2 mil of cover: the widths
+    # between 1.2 H and 3 H, Er 3.7 and 3.0, 2 oz and ½ oz copper.
+    rows += embedded(12.6, (14.0, 21.0))
+    rows += embedded(17.5, (18.9, 24.5))
+    rows += embedded(21.0, (24.5,))
+    rows += embedded(8.4, (10.5, 21.0), er=3.7)
+    rows += embedded(21.0, (22.4,), er=3.7)
+    rows += embedded(21.0, (22.4, 28.0, 35.0), er=3.0)
+    rows += embedded(8.4, (11.2, 21.0), t=2.8)
+    rows += embedded(21.0, (23.8,), t=2.8)
+    rows += embedded(8.4, (9.8,), t=0.7, pixel=0.175)
+    rows += embedded(21.0, (22.4,), t=0.7, pixel=0.175)
+    # Stripline: the wide traces at 5 and 6 H1b; traces off centre, twice and
+    # 1.5 times as far from the upper plane as from the lower; ½ and 2 oz
+    # copper; H1b = 4 and 10 mil (10 mil on a 0.1 mil pixel, which divides
+    # the copper); Er 3.7.
+    rows += strip(7.7, (35.0, 42.0))
+    rows += strip(11.2, (35.0, 42.0))
+    rows += strip(5.6, (7.0, 8.75, 10.5, 14.0, 17.5, 21.0, 28.0, 35.0, 42.0), far=14.0)
+    rows += strip(11.2, (12.6, 14.0, 17.5, 21.0, 28.0, 35.0), far=14.0)
+    rows += strip(5.6, (7.0, 10.5, 14.0, 21.0, 28.0), far=10.5)
+    rows += strip(5.6, (7.0, 8.75, 10.5, 14.0, 21.0, 28.0), t=0.7)
+    rows += strip(11.2, (12.6, 14.0, 21.0), t=0.7)
+    rows += strip(5.6, (8.4, 10.5, 14.0, 21.0, 28.0), t=2.8)
+    rows += strip(11.2, (14.0, 17.5, 21.0, 28.0), t=2.8)
+    rows += strip(3.2, (4.6, 6.0, 8.0, 12.0, 16.0), near=4.0, far=4.0, pixel=0.05)
+    rows += strip(6.4, (7.8, 10.0, 12.0, 16.0), near=4.0, far=4.0, pixel=0.05)
+    rows += strip(8.0, (9.4, 12.0, 15.0, 20.0, 30.0), near=10.0, far=10.0, pixel=0.1)
+    rows += strip(16.0, (17.4, 20.0, 25.0, 30.0), near=10.0, far=10.0, pixel=0.1)
+    rows += strip(5.6, (7.0, 14.0), er=3.7)
+    # Corners, where two of the changes meet: they show whether the effects
+    # of the copper and of Er on the ratio combine as each alone has them.
+    rows += micro(12.6, (15.4,), er=3.0, t=2.8)
+    rows += micro(21.0, (23.8,), er=3.0, t=2.8)
+    rows += embedded(21.0, (23.8,), er=3.0, t=2.8)
+    rows += strip(11.2, (14.0, 21.0), far=14.0, t=2.8)
     return rows
 
 
@@ -285,9 +403,12 @@ class Figures:
     cm_over_c: float
     er_eff_even: float = None  # pairs at one height only
     er_eff_odd: float = None
+    far_end: float = None  # kf as an earlier table states it
 
     def kf(self):
         """The far-end coefficient: far-end noise = kf x one-way delay / rise time."""
+        if self.far_end is not None:
+            return self.far_end
         return (self.lm_over_l - self.cm_over_c) / 2
 
 
@@ -364,11 +485,12 @@ def solve_key(row, pixel, box):
 
 
 def run_parallel(jobs, work, record=None):
-    """Runs (label, row, pixel, box) solves on jobs processes, the longest
-    first, printing progress; each result is appended to `record` (JSON
-    lines) as it comes, so that a stopped run loses none."""
+    """Runs (label, row, pixel, box) solves on jobs processes, the table's
+    settings before the second pixels and each kind the quickest first, so
+    that a run stopped early holds the most rows; each result is appended to
+    `record` (JSON lines) as it comes, so that a stopped run loses none."""
     results = {}
-    work = sorted(work, key=lambda w: cost(*w[1:]), reverse=True)
+    work = sorted(work, key=lambda w: ((w[2], w[3]) != table_setting(w[1]), cost(*w[1:])))
     with concurrent.futures.ProcessPoolExecutor(max_workers=jobs) as pool:
         futures = {pool.submit(solve, row, pixel, box): (label, row, pixel, box)
                    for label, row, pixel, box in work}
@@ -380,7 +502,8 @@ def run_parallel(jobs, work, record=None):
             if record:
                 with open(record, "a") as out:
                     out.write(json.dumps({"key": solve_key(row, pixel, box), "solves": solves,
-                                          "seconds": round(seconds, 1)}) + "\n")
+                                          "seconds": round(seconds, 1),
+                                          "solved": datetime.date.today().isoformat()}) + "\n")
             print(f"[{count}/{len(work)}] {label}: {row.configuration} w={row.w:g} er={row.er:g} "
                   f"D/H={row.d / row.reference_height():g} pixel={pixel:g} box={box}: "
                   f"Kb={f.kb:.5g} ({seconds:.1f} s)", flush=True)
@@ -398,6 +521,62 @@ def recorded(record):
     return found
 
 
+def figures_of(row, entry):
+    """A recorded solve's figures: from the solver's output, or as an earlier
+    table states them (--seed)."""
+    if "figures" in entry:
+        return Figures(**entry["figures"])
+    return figures(row, entry["solves"])
+
+
+CONVERGENCE = re.compile(r"Kb ([0-9.eE+-]+) at pixel ([0-9.]+) mil, enclosure (\d+) H")
+
+
+def seed(table, record, rows):
+    """Appends to the record the rows of an earlier table and the Kb of its
+    convergence lines that the record lacks, as the table states them: its
+    figures stand for solves of the same rows at the same settings."""
+    text = pathlib.Path(table).read_text().splitlines()
+    solved = next((line.split()[2].rstrip(".") for line in text
+                   if line.startswith("# Solved ")), "unknown")
+    by_cells = {",".join(row.cells()): row for row in rows}
+    done = recorded(record)
+    entries = []
+
+    def add(row, pixel, box, **figures):
+        key = solve_key(row, pixel, box)
+        held = done.get(key)
+        # A convergence line's Kb alone gives way to the table row's figures.
+        if held is None or ("solves" not in held and held["figures"]["lm_over_l"] is None
+                            and figures["lm_over_l"] is not None):
+            done[key] = {"figures": figures}
+            entries.append({"key": key, "figures": figures, "solved": solved,
+                            "from": table})
+
+    header = next(i for i, line in enumerate(text) if line.startswith("configuration,"))
+    for line in text[header + 1:]:
+        cells = line.split(",")
+        row = by_cells[",".join(cells[:12])]
+        number = dict(zip(text[header].split(","), cells))
+
+        def value(name):
+            return float(number[name]) if number[name] else None
+        add(row, *table_setting(row), kb=value("kb_field"), lm_over_l=value("lm_over_l"),
+            cm_over_c=value("cm_over_c"), er_eff_even=value("er_eff_even"),
+            er_eff_odd=value("er_eff_odd"), far_end=value("kf_field"))
+    for line in text:
+        if line.startswith("# Convergence, "):
+            cells, checks = line[len("# Convergence, "):].split(": ", 1)
+            for kb, pixel, box in CONVERGENCE.findall(checks):
+                add(by_cells[cells], float(pixel), int(box), kb=float(kb),
+                    lm_over_l=None, cm_over_c=None)
+    pathlib.Path(record).parent.mkdir(parents=True, exist_ok=True)
+    with open(record, "a") as out:
+        for entry in entries:
+            out.write(json.dumps(entry) + "\n")
+    return len(entries)
+
+
 def converge(rows, indices, jobs, record, pixel_factors, boxes):
     """Kb of the chosen rows at other pixels (the table's times each factor)
     and in other boxes, each solve recorded; prints every recorded setting."""
@@ -405,8 +584,7 @@ def converge(rows, indices, jobs, record, pixel_factors, boxes):
     work = []
     for i in indices:
         row = rows[i]
-        pixel = DEFAULT_PIXEL[row.configuration]
-        box = enclosure(row)
+        pixel, box = table_setting(row)
         settings = [(pixel * f, box) for f in pixel_factors] + [(pixel, b) for b in boxes]
         for p, b in settings:
             try:
@@ -423,38 +601,89 @@ def converge(rows, indices, jobs, record, pixel_factors, boxes):
             print(f"row {i}: {line}")
 
 
-def convergence_lines(row, done):
-    """Kb of a row at each pixel and box the record holds, the table's first."""
+def settings_recorded(row, done):
+    """(pixel, box, Kb) of each solve of a row the record holds."""
     prefix = ",".join(row.cells()) + "|"
     found = []
     for key, entry in done.items():
         if key.startswith(prefix):
             pixel, box = key[len(prefix):].split("|")
-            found.append((float(pixel), int(box), figures(row, entry["solves"]).kb))
-    if len(found) < 2:
+            found.append((float(pixel), int(box), figures_of(row, entry).kb))
+    return found
+
+
+def convergence_lines(row, done):
+    """Kb of a row at each pixel and box the record holds beyond the table's
+    two pixels, the table's first."""
+    found = settings_recorded(row, done)
+    table = table_setting(row)
+    usual = {table} | ({second_setting(row)} if close_spacing(row) else set())
+    if {(p, b) for p, b, _ in found} <= usual:
         return []
-    table = (DEFAULT_PIXEL[row.configuration], enclosure(row))
     found.sort(key=lambda f: ((f[0], f[1]) != table, f[1], -f[0]))
     return ["; ".join(f"Kb {kb:.5g} at pixel {p:g} mil, enclosure {b} H"
                       + (" (the table's)" if (p, b) == table else "") for p, b, kb in found)]
 
 
-def table_lines(rows, found, left_out, not_solved, done):
-    """The table's comment lines, header and rows, estimate and ratio to be filled in."""
-    lines = [
-        f"# Field solver: atlc {atlc_version()} (atlc -s -S, dielectric by colour with -d).",
-        "# Pixel and enclosure per cross-section (the enclosure a grounded box of N times"
-        " the lower trace's height above its plane, as wide as high; stripline: as wide,"
-        " closed by the two planes):",
-    ]
+def limit_of(row, done):
+    """(kb_limit, kb_uncertainty) of a close pair whose two pixels the record
+    holds, else None."""
+    if not close_spacing(row):
+        return None
+    table, second = table_setting(row), second_setting(row)
+    kb_at = {}
+    for setting in (table, second):
+        entry = done.get(solve_key(row, *setting))
+        if entry is None:
+            return None
+        kb_at[setting[0]] = figures_of(row, entry).kb
+    return grid_limit(kb_at, min(kb_at), max(kb_at))
+
+
+def pixel_lines(rows):
+    """How each cross-section was drawn, and the rows drawn on pixels of
+    their own."""
+    lines = ["# Pixel and enclosure per cross-section (the enclosure a grounded box of N times"
+             " the lower trace's height above its plane, as wide as high; stripline: as wide,"
+             " closed by the two planes):"]
     for c in DEFAULT_PIXEL:
         wide = (f", from D/H = {WIDE_SPACING} on {WIDE_BOX[c]} H"
                 if WIDE_BOX[c] != DEFAULT_BOX[c] else "")
-        lines.append(f"#   {c}: pixel {DEFAULT_PIXEL[c]:g} mil, enclosure {DEFAULT_BOX[c]} H{wide}")
+        own = sorted({(r.pixel, r.t, r.reference_height()) for r in rows
+                      if r.configuration == c and r.pixel})
+        others = "".join(f"; {p:g} mil for {t:g} mil copper at H {h:g} mil" for p, t, h in own)
+        lines.append(f"#   {c}: pixel {DEFAULT_PIXEL[c]:g} mil{others}, enclosure"
+                     f" {DEFAULT_BOX[c]} H{wide}")
+    return lines
+
+
+def impedance_lines(rows, found, done):
+    """Each trace's impedance on its own, as near as the solves give it: the
+    solver's Zo = sqrt(Zodd*Zeven) of the widest pair at one height of each
+    series solved from the solver's output, where the pair is 4 H or more
+    apart (Zo differs from the lone trace's by about Kb squared)."""
+    widest = {}
+    for i in found:
+        row = rows[i]
+        entry = done[solve_key(row, *table_setting(row))]
+        if not row.symmetric() or "solves" not in entry or row.d < 4 * row.reference_height():
+            continue
+        series = dataclasses.replace(row, d=0, pixel=None)
+        if series not in widest or row.d > widest[series][0].d:
+            widest[series] = (row, entry["solves"][0]["Zo"])
+    return [f"# Impedance of one trace (Zo of its pair at D = {row.d:g} mil):"
+            f" {','.join(row.cells()[:11])}: {zo:.1f} ohm" for row, zo in widest.values()]
+
+
+def table_lines(rows, found, left_out, not_solved, done):
+    """The table's comment lines, header and rows, estimate and ratio to be filled in."""
+    dates = sorted({entry.get("solved", "unknown") for entry in done.values()})
+    lines = [f"# Field solver: atlc {atlc_version()} (atlc -s -S, dielectric by colour with -d)."]
+    lines += pixel_lines(rows)
     lines.append(f"# atlc convergence cutoff -c {CUTOFF:g}.")
     lines += [
-        f"# Copper thickness {COPPER_MIL:g} mil; laminate below the traces"
-        " (microstrip), up to cover_mil above the higher trace (embedded microstrip) or"
+        f"# Copper thickness t_mil ({COPPER_MIL:g} mil unless stated); laminate below the"
+        " traces (microstrip), up to cover_mil above the higher trace (embedded microstrip) or"
         " between the planes (stripline); air elsewhere.",
         "# kb_field is the saturated backward (near-end) crosstalk Kb = (Lm/L + Cm/C)/4:"
         " for a pair at one height from one coupler solve (Zodd, Zeven, Er_odd,"
@@ -469,11 +698,18 @@ def table_lines(rows, found, left_out, not_solved, done):
         " Cm/sqrt(C11*C22) at two heights); kf_field = (lm_over_l - cm_over_c)/2 is the"
         " far-end coefficient: far-end noise = kf_field * one-way delay / rise time while"
         " the rise time exceeds the difference of the two modes' delays.",
-        f"# Solved {datetime.date.today().isoformat()}.",
+        "# kb_limit and kb_uncertainty: pairs closer than twice their width (d_mil < 2 w_mil)"
+        " are solved on a second pixel, twice the table's where the row's lengths are whole"
+        " numbers of it, else half; kb_limit = Kb(fine) + (Kb(fine) - Kb(coarse)), Kb on an"
+        " infinitely fine grid for an error of first order in the pixel, and kb_uncertainty"
+        " = |Kb(fine) - Kb(coarse)| / 3, which holds the limits of the orders 0.9 to 1.3 that"
+        " the convergence lines below show. Empty for wider spacings.",
+        f"# Solved {' and '.join(dates)}.",
     ]
     for i in found:
         lines += [f"# Convergence, {','.join(rows[i].cells())}: {line}"
                   for line in convergence_lines(rows[i], done)]
+    lines += impedance_lines(rows, found, done)
     if left_out:
         lines.append(f"# Left out, as Kb is below {KB_FLOOR:g}, where the solver's printed"
                      " impedances no longer resolve it to 5 %: " + "; ".join(
@@ -488,15 +724,17 @@ def table_lines(rows, found, left_out, not_solved, done):
         text = ["" if v is None else f"{v:.5g}" for v in (f.er_eff_even, f.er_eff_odd,
                                                          f.lm_over_l, f.cm_over_c)]
         kf = round(f.kf(), 6)
+        limit = limit_of(rows[i], done)
+        corrected = [f"{v:.5g}" for v in limit] if limit else ["", ""]
         lines.append(",".join(rows[i].cells() + [f"{f.kb:.5g}", "", ""] + text
-                              + [f"{kf + 0.0:g}"]))
+                              + [f"{kf + 0.0:g}"] + corrected))
     return lines
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--estimator", help="the built velmorad_accuracy_estimate (needed "
-                        "unless listing rows or checking convergence)")
+                        "unless listing rows, seeding or checking convergence)")
     parser.add_argument("--out", default="docs/accuracy/field-solver.csv")
     parser.add_argument("--record", default="build/accuracy/solves.jsonl",
                         help="the solver's results, one line a solve, appended as they "
@@ -506,6 +744,11 @@ def main():
                         "from 0, as --list shows them); printed, not written")
     parser.add_argument("--no-solve", action="store_true", help="write the table from the "
                         "recorded solves alone, listing the rows not yet solved")
+    parser.add_argument("--again", help="comma-separated row numbers solved again at the "
+                        "table's settings and recorded, also where the record holds them; the "
+                        "table takes each row's latest solve")
+    parser.add_argument("--seed", metavar="TABLE", help="add to the record the rows and "
+                        "convergence checks of an earlier table, as it states them, and stop")
     parser.add_argument("--converge", help="comma-separated row numbers for the convergence "
                         "check, solved at other pixels and in other enclosures and recorded; "
                         "the table lists what the record holds")
@@ -521,6 +764,9 @@ def main():
         for i, row in enumerate(rows):
             print(i, ",".join(row.cells()))
         return 0
+    if args.seed:
+        print(f"{seed(args.seed, args.record, rows)} solves added to {args.record}")
+        return 0
     if args.converge:
         converge(rows, [int(i) for i in args.converge.split(",")], args.jobs, args.record,
                  [float(f) for f in args.pixel_factors.split(",") if f],
@@ -528,27 +774,31 @@ def main():
         return 0
     if not args.estimator:
         parser.error("--estimator is needed for the program's estimates")
-    chosen = [int(i) for i in args.rows.split(",")] if args.rows else range(len(rows))
-    setting = {i: (DEFAULT_PIXEL[rows[i].configuration], enclosure(rows[i])) for i in chosen}
-    done = {} if args.rows else recorded(args.record)
-    found = {i: figures(rows[i], done[k]["solves"]) for i in chosen
-             if (k := solve_key(rows[i], *setting[i])) in done}
-    work = [(i, rows[i], *setting[i]) for i in chosen if i not in found]
-    if work and not args.no_solve:
-        if not args.rows:
-            pathlib.Path(args.record).parent.mkdir(parents=True, exist_ok=True)
-        started = time.monotonic()
-        results = run_parallel(args.jobs, work, None if args.rows else args.record)
-        print(f"{len(work)} rows in {time.monotonic() - started:.0f} s on {args.jobs} processes")
-        found.update({i: f for i, (f, _) in results.items()})
-    found = {i: found[i] for i in chosen if i in found}  # in the study's order
-
     if args.rows:
+        chosen = [int(i) for i in args.rows.split(",")]
+        results = run_parallel(args.jobs, [(i, rows[i], *table_setting(rows[i]))
+                                           for i in chosen])
+        found = {i: results[i][0] for i in chosen}
         sys.stdout.write(estimates(args.estimator, [HEADER] + table_lines(rows, found, [], [], {})
                                    [-len(found):]))
         return 0
+    done = recorded(args.record)
+    settings = {i: [table_setting(row)] + ([second_setting(row)] if close_spacing(row) else [])
+                for i, row in enumerate(rows)}
+    again = {int(i) for i in args.again.split(",")} if args.again else set()
+    work = [(f"row {i} pixel {p:g} box {b}", rows[i], p, b) for i in settings
+            for p, b in settings[i] if solve_key(rows[i], p, b) not in done
+            or (i in again and (p, b) == table_setting(rows[i]))]
+    if work and not args.no_solve:
+        pathlib.Path(args.record).parent.mkdir(parents=True, exist_ok=True)
+        started = time.monotonic()
+        run_parallel(args.jobs, work, args.record)
+        print(f"{len(work)} solves in {time.monotonic() - started:.0f} s on {args.jobs} processes")
+        done = recorded(args.record)
+    found = {i: figures_of(row, done[k]) for i, row in enumerate(rows)
+             if (k := solve_key(row, *table_setting(row))) in done}
     left_out = [i for i, f in found.items() if f.kb < KB_FLOOR]
-    not_solved = [i for i in chosen if i not in found]
+    not_solved = [i for i in range(len(rows)) if i not in found]
     text = estimates(args.estimator, table_lines(rows, found, left_out, not_solved, done))
     pathlib.Path(args.out).write_text(text)
     print(f"wrote {args.out}" + (f"; {len(not_solved)} rows not solved" if not_solved else ""))
