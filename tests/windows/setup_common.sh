@@ -175,7 +175,7 @@ unchanged() {
 # uninstaller.
 entry_and_files_as_packaged() {
     echo "setup: the uninstall entry"
-    local pair name installed_kib estimated extra file
+    local pair name got installed_kib estimated extra file
     local expected_values=(
         "DisplayName=$product"
         "DisplayVersion=$version"
@@ -189,7 +189,10 @@ entry_and_files_as_packaged() {
     )
     for pair in "${expected_values[@]}"; do
         name=${pair%%=*}
-        [ "$(value "$name")" = "${pair#*=}" ] || fail "$name is '$(value "$name")', expected '${pair#*=}'"
+        # Told as it was read, once: a second read for the message has shown
+        # the expected text where the first differed.
+        got=$(value "$name")
+        [ "$got" = "${pair#*=}" ] || fail "$name read as $(printf %q "$got"), expected '${pair#*=}'"
     done
     # The size of the installed files, in KiB, as the list shows it.
     installed_kib=$(($(find "$stage" -type f -printf '%s\n' | awk '{ n += $1 } END { print n }') / 1024))
