@@ -14,7 +14,8 @@
 
 velmorad_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 velmorad_mingw=x86_64-w64-mingw32
-velmorad_wine=/usr/lib/wine/wine64
+# Wine's loader, as scripts/wine.sh starts it.
+velmorad_wine=$velmorad_root/scripts/wine.sh
 velmorad_wineserver=/usr/lib/wine/wineserver
 
 velmorad_windows_qt() {

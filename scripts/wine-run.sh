@@ -10,7 +10,7 @@
 set -uo pipefail
 output=$(mktemp) || exit 1
 trap 'rm -f "$output"' EXIT
-"${VELMORAD_WINE:-/usr/lib/wine/wine64}" "$@" >"$output" 2>&1
+"${VELMORAD_WINE:-$(dirname "$0")/wine.sh}" "$@" >"$output" 2>&1
 status=$?
 tr -d '\r' <"$output"
 exit "$status"

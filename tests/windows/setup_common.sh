@@ -31,6 +31,14 @@ end_setup_test() {
     rm -rf "$work"
 }
 trap end_setup_test EXIT
+# A command that ends the script under set -e says which, as fail() would:
+# a failed read of a value otherwise ends the test without a word.
+failed_command() {
+    local status=$?
+    echo "$(basename "$0" .sh): FAIL: line $1: $2 ended with status $status" >&2
+}
+set -E
+trap 'failed_command "$LINENO" "$BASH_COMMAND"' ERR
 
 fail() {
     echo "$(basename "$0" .sh): FAIL: $*" >&2
