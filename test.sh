@@ -104,9 +104,11 @@ cmake --build build/sanitize --parallel "$jobs"
 
 echo "== identifier naming (clang-tidy, .clang-tidy)"
 # The project's own sources, fuzz targets included, with the compile commands
-# of the sanitizer build, which builds every one of them.
+# of the sanitizer build, which builds every one of them: those compiled in
+# batches (CMake's unity builds) through their batch, which includes them as
+# the header filter's files.
 own="^$PWD/(app|bench|calc|screens|tests|values)/"
-run-clang-tidy -p build/sanitize -j 8 -quiet -header-filter="$own" "$own" \
+run-clang-tidy -p build/sanitize -j 8 -quiet -header-filter="$own" "$own|/Unity/unity_[0-9]+_cxx\.cxx\$" \
     >build/sanitize/naming.log 2>&1 || { grep -A3 'error:' build/sanitize/naming.log; exit 1; }
 
 await debian-package
